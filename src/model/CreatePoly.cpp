@@ -863,17 +863,13 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
 
     // The model is whole: a Cancel now is held for the caller.
     KeepProgressAnswering();
-    // Convexity is read from the model made, not carried from the one the copy came from; only a
-    // model too large to test takes the copy's word.
-    const int convexity = poly->FindConvexity();
-    if (convexity > 0)
+    // Convexity is read from the model made, not carried from the one the copy came from.
+    if (poly->FindConvexity() > 0)
         poly->mFlags |= Poly::kConvex | Poly::kRadiallyConvex | Poly::kNonSelfIntersecting;
-    else if (convexity == 0)
+    else
         poly->mFlags &= ~Poly::kConvex;
     if (!(poly->mFlags & (Poly::kOneSided | Poly::kAgainstType)))
     {
-        if (convexity < 0 && (s.mFlags & SimplePoly::kConvex))
-            poly->mFlags |= Poly::kConvex;
         if (s.mFlags & SimplePoly::kRadiallyConvex)
             poly->mFlags |= Poly::kRadiallyConvex;
         if (s.mFlags & SimplePoly::kNonSelfIntersecting)

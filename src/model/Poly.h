@@ -292,7 +292,8 @@ public:
     // The sphere through every vertex; false for 3 vertices or fewer or when there is none.
     bool GetCircumcentre(Vec3D& centre, double& radiusSq) const;
     // Whether the base model is a convex solid, read from its geometry: one part, density 1, and
-    // every face's plane leaves all vertices on one side. 1 convex, 0 not, -1 too large to test.
+    // every face's plane leaves all vertices on one side (on a big model, those of the faces round
+    // its corners). 1 convex, 0 not.
     int FindConvexity() const;
 
     // Whether the magnetic construction kit builds the model (its dual with dual); the answer is

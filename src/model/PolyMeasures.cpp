@@ -4,11 +4,13 @@
 #include "kernel/KitPanelShape.h"
 #include "kernel/Tolerance.h"
 #include "kernel/TransitionSettings.h"
+#include "kernel/WorkThreads.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/ModelBuildSuspension.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -146,50 +148,113 @@ bool Poly::GetCircumcentre(Vec3D& centre, double& radiusSq) const
     return true;
 }
 
+namespace
+{
+// Newell's normal, made unit, and the plane's offset: right for any simple polygon, whatever its
+// first corners. False for a face without a plane or with a missing corner.
+bool FacePlane(const FaceVert* f, Vec3D& normal, double& offset)
+{
+    normal = Vec3D{0.0, 0.0, 0.0};
+    for (int k = 0; k < f->mNumSides; ++k)
+    {
+        const FaceVert* a = f->mNeighbours[size_t(k)];
+        const FaceVert* b = f->mNeighbours[size_t((k + 1) % f->mNumSides)];
+        if (!a || !b)
+            return false;
+        normal.x += (a->mPoint.y - b->mPoint.y) * (a->mPoint.z + b->mPoint.z);
+        normal.y += (a->mPoint.z - b->mPoint.z) * (a->mPoint.x + b->mPoint.x);
+        normal.z += (a->mPoint.x - b->mPoint.x) * (a->mPoint.y + b->mPoint.y);
+    }
+    if (Vec3IsZero(normal, kTol))
+        return false;
+    Vec3Normalize(normal);
+    offset = Vec3Dot(normal, f->mNeighbours[0]->mPoint);
+    return true;
+}
+}  // namespace
+
 int Poly::FindConvexity() const
 {
-    // Beyond this many face-vertex tests the flags the model came with stand.
+    // Up to this many face-vertex tests every vertex is tried against every face's plane.
     constexpr double kMaxTests = 2e7;
     if (mPolytope || mHasPointsAtInfinity || GetNumParts() != 1 || (mFlags & kOneSided) ||
         std::fabs(mDensity - 1.0) > 1e-3 || mFaces.mCount < 4 || mVerts.mCount < 4)
         return 0;
-    if (double(mFaces.mCount) * double(mVerts.mCount) > kMaxTests)
-        return -1;
     double radius = 0.0;
     for (const FaceVert* v = mVerts.mFirst; v; v = v->mNext)
         radius = std::max(radius, Vec3Length(v->mPoint));
     const double tolerance = kTol * std::max(1.0, radius);
-    for (const FaceVert* f = mFaces.mFirst; f; f = f->mNext)
+    if (double(mFaces.mCount) * double(mVerts.mCount) <= kMaxTests)
     {
-        if (f->mNumSides < 3)
-            continue;
-        // Newell's normal: right for any simple polygon, whatever its first corners.
-        Vec3D normal{0.0, 0.0, 0.0};
-        for (int k = 0; k < f->mNumSides; ++k)
+        for (const FaceVert* f = mFaces.mFirst; f; f = f->mNext)
         {
-            const FaceVert* a = f->mNeighbours[size_t(k)];
-            const FaceVert* b = f->mNeighbours[size_t((k + 1) % f->mNumSides)];
-            if (!a || !b)
+            if (f->mNumSides < 3)
+                continue;
+            Vec3D normal;
+            double offset = 0.0;
+            if (!FacePlane(f, normal, offset))
                 return 0;
-            normal.x += (a->mPoint.y - b->mPoint.y) * (a->mPoint.z + b->mPoint.z);
-            normal.y += (a->mPoint.z - b->mPoint.z) * (a->mPoint.x + b->mPoint.x);
-            normal.z += (a->mPoint.x - b->mPoint.x) * (a->mPoint.y + b->mPoint.y);
+            bool above = false, below = false;
+            for (const FaceVert* v = mVerts.mFirst; v; v = v->mNext)
+            {
+                const double side = Vec3Dot(normal, v->mPoint) - offset;
+                above = above || side > tolerance;
+                below = below || side < -tolerance;
+                if (above && below)
+                    return 0;
+            }
         }
-        if (Vec3IsZero(normal, kTol))
-            return 0;
-        Vec3Normalize(normal);
-        const double offset = Vec3Dot(normal, f->mNeighbours[0]->mPoint);
-        bool above = false, below = false;
-        for (const FaceVert* v = mVerts.mFirst; v; v = v->mNext)
-        {
-            const double side = Vec3Dot(normal, v->mPoint) - offset;
-            above = above || side > tolerance;
-            below = below || side < -tolerance;
-            if (above && below)
-                return 0;
-        }
+        return 1;
     }
-    return 1;
+
+    // A big model is tried near each face only: the corners of the faces round its corners against
+    // its plane. One closed surface of density 1, convex at every edge and corner, bounds a convex
+    // solid, so the local test answers for the whole.
+    std::vector<const FaceVert*> faces;
+    faces.reserve(size_t(mFaces.mCount));
+    for (const FaceVert* f = mFaces.mFirst; f; f = f->mNext)
+        if (f->mNumSides >= 3)
+            faces.push_back(f);
+    std::atomic<bool> convex{true};
+    RunInEqualRuns(faces.size(), 4096, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end && convex.load(std::memory_order_relaxed); ++i)
+        {
+            const FaceVert* f = faces[i];
+            Vec3D normal;
+            double offset = 0.0;
+            bool above = false, below = false;
+            bool ok = FacePlane(f, normal, offset);
+            for (int k = 0; ok && k < f->mNumSides; ++k)
+            {
+                const FaceVert* corner = f->mNeighbours[size_t(k)];
+                for (int j = 0; ok && j < corner->mNumSides; ++j)
+                {
+                    const FaceVert* g = corner->mNeighbours[size_t(j)];
+                    if (!g)
+                    {
+                        ok = false;
+                        break;
+                    }
+                    for (int m = 0; m < g->mNumSides; ++m)
+                    {
+                        const FaceVert* w = g->mNeighbours[size_t(m)];
+                        if (!w)
+                        {
+                            ok = false;
+                            break;
+                        }
+                        const double side = Vec3Dot(normal, w->mPoint) - offset;
+                        above = above || side > tolerance;
+                        below = below || side < -tolerance;
+                    }
+                    ok = ok && !(above && below);
+                }
+            }
+            if (!ok)
+                convex.store(false, std::memory_order_relaxed);
+        }
+    });
+    return convex.load() ? 1 : 0;
 }
 
 bool Poly::IsKitBuildable(bool dual, const char* reason)

@@ -402,4 +402,46 @@ TEST(Subdivide, FrequenciesBeyondWhatAModelHoldsAreRefused)
         EXPECT_NE(scope.services.LastCall("MessageBox")->text.find("is too large to be made."), std::string::npos);
     }
 }
+
+// Past about 2 * 10^7 vertex-plane tests a model's convexity is read near each face. The icosahedral
+// sphere of frequency 32 (20,480 faces, 10,242 vertices) is a convex solid with its points on the
+// sphere, also when written to six decimals; a corner pushed in or pulled out makes it not one.
+TEST(Subdivide, BigGeodesicSpheresAreFoundConvexAndDentedOnesNot)
+{
+    ScopedScriptedServices scope;
+    std::unique_ptr<SimplePoly> sphere = MakeIcosahedron();
+    for (int f = 2; f <= 32; f *= 2)
+        sphere = SimplePoly::Subdivide(*sphere, SimplePoly::kGeodesic, 2);
+    ASSERT_NE(sphere, nullptr);
+    ASSERT_EQ(sphere->mNumFaces, 20480);
+    ASSERT_GT(double(sphere->mNumFaces) * sphere->mNumVerts, 2e7);
+    const struct
+    {
+        const char* name;
+        double moved;  // the first vertex's distance from the centre
+        bool sixDigits;
+        bool convex;
+    } cases[] = {{"as made", 1.0, false, true},
+                 {"six digits", 1.0, true, true},
+                 {"pushed in", 0.99, false, false},
+                 {"pulled out", 1.01, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<SimplePoly> copy = SimplePoly::Clone(sphere.get());
+        for (int v = 0; v < copy->mNumVerts; ++v)
+        {
+            Vec3D p = copy->mVerts[v].mPos;
+            if (v == 0)
+                Vec3Scale(p, p, c.moved);
+            if (c.sixDigits)
+                p = {std::round(p.x * 1e6) / 1e6, std::round(p.y * 1e6) / 1e6, std::round(p.z * 1e6) / 1e6};
+            copy->mVerts[v].SetPos(p);
+        }
+        Poly made;
+        ASSERT_TRUE(CreatePoly(copy.get(), &made, false, true));
+        EXPECT_EQ(made.FindConvexity(), c.convex ? 1 : 0);
+        EXPECT_EQ((made.mFlags & Poly::kConvex) != 0, c.convex);
+    }
+}
 }  // namespace subdivide_test
