@@ -452,9 +452,8 @@ struct BelowLists
 
 // Lists what lies below each element, in list order, asking for the element, its array and the
 // elements that array names stages ahead: each is a cache miss waiting on the one before.
-template <class Elem, class Lower>
-void AddAllBelow(BelowLists& lists, const std::vector<Element4D*>& elements, std::unique_ptr<Lower*[]> Elem::*array,
-                 int32_t Elem::*count)
+template <class Elem, class Array>
+void AddAllBelow(BelowLists& lists, const std::vector<Element4D*>& elements, Array Elem::*array, int32_t Elem::*count)
 {
     constexpr size_t kAhead = 8;
     constexpr int kMostNamed = 8;
@@ -468,7 +467,7 @@ void AddAllBelow(BelowLists& lists, const std::vector<Element4D*>& elements, std
         if (at + kAhead < n)
         {
             const Elem* soon = static_cast<const Elem*>(elements[at + kAhead]);
-            const Lower* const* lower = (soon->*array).get();
+            const auto* lower = (soon->*array).get();
             for (int k = 0; lower && k < std::min(soon->*count, kMostNamed); ++k)
             {
                 if (lower[k])

@@ -1298,8 +1298,8 @@ namespace finish_polytope_test
 {
 namespace
 {
-template <class Elem>
-bool ListsEqual(const std::vector<const void*>& want, const std::unique_ptr<Elem*[]>& got, int n)
+template <class Array>
+bool ListsEqual(const std::vector<const void*>& want, const Array& got, int n)
 {
     return int(want.size()) == n && (n == 0 || std::equal(want.begin(), want.end(), got.get()));
 }
