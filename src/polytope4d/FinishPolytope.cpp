@@ -378,6 +378,43 @@ void Polytope4D::FillFaceCells()
     }
 }
 
+namespace
+{
+// Asks for the chain of loads through which the walk over cells [c, end) reads cell c's corners, one
+// link at a time some cells ahead: the cell, its faces, their corners. Each link is a cache miss
+// that otherwise waits on the one before.
+void FetchCellCornersAhead(const std::vector<Element4D*>& cells, size_t c, size_t end)
+{
+    constexpr size_t kStep = 4;
+    constexpr int kMostNamed = 8;
+    if (c + 3 * kStep < end)
+        FetchAhead(&static_cast<const Cell4D*>(cells[c + 3 * kStep])->mFaces);
+    if (c + 2 * kStep < end)
+    {
+        const Cell4D* cell = static_cast<const Cell4D*>(cells[c + 2 * kStep]);
+        for (int i = 0; i < std::min(cell->mNumFaces, kMostNamed); ++i)
+        {
+            // The address alone: a triangle's corners lie in the face's record.
+            FetchAhead(&cell->mFaces[i]->mNumSides);
+            FetchAhead(&cell->mFaces[i]->mVerts);
+        }
+    }
+    if (c + kStep < end)
+    {
+        const Cell4D* cell = static_cast<const Cell4D*>(cells[c + kStep]);
+        for (int i = 0; i < std::min(cell->mNumFaces, kMostNamed); ++i)
+        {
+            const Face4D* face = cell->mFaces[i];
+            for (int k = 0; k < std::min(face->mNumSides, kMostNamed); ++k)
+            {
+                FetchAhead(&face->mVerts[k]->mIndex);
+                FetchAhead(&face->mVerts[k]->mPos.w);
+            }
+        }
+    }
+}
+}  // namespace
+
 void Polytope4D::FillCellVerts()
 {
     TraceScope trace("FinishPolytope: vertices of cells");
@@ -409,6 +446,7 @@ void Polytope4D::FillCellVerts()
         std::vector<Vert4D*> distinct;
         for (size_t c = begin; c < end; ++c)
         {
+            FetchCellCornersAhead(cells, c, end);
             Cell4D* cell = static_cast<Cell4D*>(cells[c]);
             distinct.clear();
             for (int i = 0; i < cell->mNumFaces; ++i)
