@@ -341,8 +341,9 @@ public:
     bool SetPlaneEqn(bool force, bool quiet = false);
     // The signed 3-volume, by the orientation of its faces; its size also goes to its type.
     double GetVolume();
-    // The same, its type left alone.
-    double GetSignedVolume() const;
+    // The same, its type left alone. With faceFeet, the foot points (Face4D::GetFootPoint) of the
+    // polytope's faces by index, those indices current, are read rather than found again.
+    double GetSignedVolume(const Vec4D* faceFeet = nullptr) const;
     // A unit normal never has a component of -2.
     bool HasPlane() const { return mPlane.n.x != -2.0; }
     // The point of its hyperplane nearest the origin.

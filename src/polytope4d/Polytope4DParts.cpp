@@ -1,5 +1,6 @@
 #include "polytope4d/Polytope4D.h"
 
+#include "kernel/LargeBlockAllocator.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "polytope4d/ElementLists4D.h"
@@ -382,10 +383,31 @@ void Polytope4D::CheckOrientability()
     {
         // Nothing to turn: each cell is measured as the walk would have measured it, in list order,
         // where cells and their faces lie near each other in memory, over a few threads. The types'
-        // volumes are left to the sum below, which sets them from the same volumes in order.
+        // volumes are left to the sum below, which sets them from the same volumes in order. Each
+        // face's foot point, which both its cells read, is found once beforehand.
+        EnsureIndices(Element4D::kFaceKind);
+        const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
+        UninitLargeVector<Vec4D> feet(faces.size());
+        ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
+            constexpr size_t kAhead = 8;
+            for (size_t f = begin; f < end; ++f)
+            {
+                if (f + 2 * kAhead < end)
+                    FetchAhead(&static_cast<const Face4D*>(faces[f + 2 * kAhead])->mVerts);
+                if (f + kAhead < end)
+                {
+                    const Face4D* later = static_cast<const Face4D*>(faces[f + kAhead]);
+                    for (int k = 0; k < std::min(later->mNumSides, 3); ++k)
+                        FetchAhead(&later->mVerts[k]->mPos);
+                }
+                const Face4D* face = static_cast<const Face4D*>(faces[f]);
+                if (face->mNumSides >= 3 && HasAllCorners(*face))
+                    face->GetFootPoint(feet[f]);
+            }
+        });
         VisitCellsFetchedAheadInParts(*this, [&](Cell4D* cell, size_t at) {
             if (cell->HasPlane() && at < measures.size())
-                measures[at] = {cell->GetSignedVolume(), -cell->mPlane.d, cell->mType, true};
+                measures[at] = {cell->GetSignedVolume(feet.data()), -cell->mPlane.d, cell->mType, true};
         });
     }
     // A part of every cell is summed in list order; another is gathered cell by cell.
