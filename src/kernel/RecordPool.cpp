@@ -50,7 +50,7 @@ RecordPool::~RecordPool()
     {
         Unlink(block);
         block->~Block();
-        std::free(block);
+        FreeLarge(block);
     }
 }
 
@@ -86,7 +86,7 @@ void* RecordPool::Allocate() noexcept
     if (!block)
     {
         const size_t bytes = mNextBlockBytes;
-        void* memory = std::malloc(bytes);
+        void* memory = AllocateLarge(bytes);
         if (!memory)
             return nullptr;
         // Its pages made present in one call: taken one by one as records fill them, each first
@@ -135,7 +135,7 @@ void RecordPool::Free(void* record) noexcept
             if (block->roomy)
                 Unlink(block);
             block->~Block();
-            std::free(block);
+            FreeLarge(block);
             if (--mNumBlocks == 0)
                 mNextBlockBytes = kFirstBlockBytes;
             return;

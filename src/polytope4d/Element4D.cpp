@@ -256,13 +256,8 @@ bool Edge4D::IsHidden(const Edge4D* edge)
 Face4D::Face4D(int numSides) : Element4D(kFaceKind), mNumSides(numSides > 0 ? numSides : 0)
 {
     mColor = ColorToRGB(GetElementDisplayOptions().mDefaultEdgeColor);
-    if (mNumSides > 0)
-    {
-        mVerts.reset(new (std::nothrow) Vert4D*[mNumSides]());
-        mEdges.reset(new (std::nothrow) Edge4D*[mNumSides]());
-        if (!mVerts || !mEdges)
-            mNumSides = 0;
-    }
+    if (mNumSides > 0 && (!mVerts.Make(size_t(mNumSides)) || !mEdges.Make(size_t(mNumSides))))
+        mNumSides = 0;
     ResetCells(2);
 }
 
@@ -295,8 +290,7 @@ void Face4D::ResetCells(int slots)
         return;
     }
     mNumCellSlots = 0;
-    mCells.reset(new (std::nothrow) Cell4D*[std::max(slots, 2)]());
-    if (mCells)
+    if (mCells.Make(size_t(std::max(slots, 2))))
         mNumCellSlots = std::max(slots, 2);
 }
 
@@ -305,11 +299,8 @@ void Face4D::AddCell(Cell4D* cell)
     if (mNumCells >= mNumCellSlots)
     {
         const int slots = std::max(2 * mNumCellSlots, 2);
-        std::unique_ptr<Cell4D*[]> grown(new (std::nothrow) Cell4D*[slots]());
-        if (!grown)
+        if (!mCells.Grow(size_t(mNumCells), size_t(slots)))
             return;
-        std::copy(mCells.get(), mCells.get() + mNumCells, grown.get());
-        mCells = std::move(grown);
         mNumCellSlots = slots;
     }
     mCells[mNumCells++] = cell;
@@ -331,12 +322,8 @@ Cell4D::Cell4D(int numFaces) : Element4D(kCellKind), mNumFaces(numFaces > 0 ? nu
     mColor = 0x0000FF;
     mPlane.n = Vec4D{-2.0, -2.0, -2.0, -2.0};
     mPlane.d = -2.0;
-    if (mNumFaces > 0)
-    {
-        mFaces.reset(new (std::nothrow) Face4D*[mNumFaces]());
-        if (!mFaces)
-            mNumFaces = 0;
-    }
+    if (mNumFaces > 0 && !mFaces.Make(size_t(mNumFaces)))
+        mNumFaces = 0;
     mNumFaceSlots = mNumFaces;
 }
 
@@ -391,11 +378,8 @@ void Cell4D::ReserveFaces(int slots)
 {
     if (slots <= mNumFaceSlots)
         return;
-    std::unique_ptr<Face4D*[]> grown(new (std::nothrow) Face4D*[slots]());
-    if (!grown)
+    if (!mFaces.Grow(size_t(mNumFaces), size_t(slots)))
         return;
-    std::copy(mFaces.get(), mFaces.get() + mNumFaces, grown.get());
-    mFaces = std::move(grown);
     mNumFaceSlots = slots;
 }
 

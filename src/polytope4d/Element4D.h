@@ -4,6 +4,7 @@
 #include "kernel/LinkNode.h"
 #include "kernel/Mat4.h"
 #include "kernel/Vec4D.h"
+#include "polytope4d/ElementSlots.h"
 #include "polytope4d/FacePlane4D.h"
 
 #include <algorithm>
@@ -277,10 +278,11 @@ public:
 
     int32_t mNumSides;
     int32_t mNumWraps = 1;
-    std::unique_ptr<Vert4D*[]> mVerts;
-    std::unique_ptr<Edge4D*[]> mEdges;
+    // A triangle's corners, edges and cells are in the record.
+    ElementSlots<Vert4D*, 3> mVerts;
+    ElementSlots<Edge4D*, 3> mEdges;
     int32_t mNumCells = 0;  // two in a closed polytope
-    std::unique_ptr<Cell4D*[]> mCells;  // mNumCellSlots slots, at least 2, unused ones null
+    ElementSlots<Cell4D*, 2> mCells;  // mNumCellSlots slots, at least 2, unused ones null
     FaceType4D* mType = nullptr;
     FacePlane4D mPlane;
     Face4D* mNextOfType = nullptr;
@@ -339,8 +341,9 @@ public:
     bool SetPlaneEqn(bool force, bool quiet = false);
     // The signed 3-volume, by the orientation of its faces; its size also goes to its type.
     double GetVolume();
-    // The same, its type left alone.
-    double GetSignedVolume() const;
+    // The same, its type left alone. With faceFeet, the foot points (Face4D::GetFootPoint) of the
+    // polytope's faces by index, those indices current, are read rather than found again.
+    double GetSignedVolume(const Vec4D* faceFeet = nullptr) const;
     // A unit normal never has a component of -2.
     bool HasPlane() const { return mPlane.n.x != -2.0; }
     // The point of its hyperplane nearest the origin.
@@ -350,12 +353,13 @@ public:
     // The pole of its hyperplane for the sphere of radius r; zero for a hyperplane through the centre.
     void GetPole(Vec4D& out, double r) const;
 
+    // A tetrahedron's faces, edges and corners are in the record.
     int32_t mNumFaces;
-    std::unique_ptr<Face4D*[]> mFaces;
+    ElementSlots<Face4D*, 4> mFaces;
     int32_t mNumEdges = 0;
-    std::unique_ptr<Edge4D*[]> mEdges;
+    ElementSlots<Edge4D*, 6> mEdges;
     int32_t mNumVerts = 0;
-    std::unique_ptr<Vert4D*[]> mVerts;
+    ElementSlots<Vert4D*, 4> mVerts;
     Vec4D mCentre;
     double mRadius = 0.0;
     Hyperplane mPlane;  // all -2 until computed

@@ -592,7 +592,7 @@ double Cell4D::GetVolume()
     return volume;
 }
 
-double Cell4D::GetSignedVolume() const
+double Cell4D::GetSignedVolume(const Vec4D* faceFeet) const
 {
     // Pyramids from the hyperplane's foot over the faces: the foot may lie outside the cell, where
     // the signed pyramids cancel.
@@ -605,7 +605,10 @@ double Cell4D::GetSignedVolume() const
         if (!face || face->mNumSides < 3 || !HasAllCorners(*face))
             continue;
         Vec4D p, area, offset;
-        face->GetFootPoint(p);
+        if (faceFeet)
+            p = faceFeet[face->mIndex];
+        else
+            face->GetFootPoint(p);
         face->GetAreaVector(area, this);
         Vec4Sub(offset, p, foot);
         sum += Vec4Dot(offset, area);

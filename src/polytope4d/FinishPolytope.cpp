@@ -62,24 +62,25 @@ bool EachFaceBetweenTwoCells(Polytope4D& p)
 constexpr size_t kFacesAhead = 8;
 
 // Gives each element of `owners` its own array of the values gathered owner by owner in `all`
-// (owner i's from first[i] to first[i + 1]), made and filled over a few threads; give(owner, array,
-// count) stores it, a null array when there was no room. The failures are reported afterwards, as
-// NewSlots reports them.
-template <class Owner, class T, class Give>
+// (owner i's from first[i] to first[i + 1]), made and filled over a few threads: the owner's array
+// and its count are array and count, the count 0 when there was no room. The failures are
+// reported afterwards, as NewSlots reports them.
+template <class Owner, class T, class Array>
 void HandOutArrays(const std::vector<Element4D*>& owners, const LargeVector<size_t>& first,
-                   const LargeVector<T>& all, Give give)
+                   const LargeVector<T>& all, Array Owner::*array, int32_t Owner::*count)
 {
     std::vector<uint8_t> failed(owners.size(), 0);
     ElemList::RunInParts(owners.size(), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
         {
-            const size_t count = first[i + 1] - first[i];
-            T* array = new (std::nothrow) T[std::max<size_t>(count, 1)]();
-            if (array)
-                std::copy(all.begin() + std::ptrdiff_t(first[i]), all.begin() + std::ptrdiff_t(first[i + 1]), array);
+            Owner* owner = static_cast<Owner*>(owners[i]);
+            const size_t n = first[i + 1] - first[i];
+            T* slots = MakeSlots(owner->*array, n);
+            if (slots)
+                std::copy(all.begin() + std::ptrdiff_t(first[i]), all.begin() + std::ptrdiff_t(first[i + 1]), slots);
             else
                 failed[i] = 1;
-            give(static_cast<Owner*>(owners[i]), array, int(count));
+            owner->*count = slots ? int32_t(n) : 0;
         }
     });
     for (size_t i = 0; i < owners.size(); ++i)
@@ -296,10 +297,7 @@ void Polytope4D::CreateVertexFaceLists()
     });
     LargeVector<size_t> firstOfVert;
     const LargeVector<Face4D*> vertFaces = GatherByNumber<Face4D>(faces, firstOfFace, corners, verts.size(), firstOfVert);
-    HandOutArrays<Vert4D>(verts, firstOfVert, vertFaces, [](Vert4D* vert, Face4D** array, int count) {
-        vert->mFaces.reset(array);
-        vert->mNumFaces = array ? count : 0;
-    });
+    HandOutArrays(verts, firstOfVert, vertFaces, &Vert4D::mFaces, &Vert4D::mNumFaces);
 }
 
 void Polytope4D::DeleteUnusedVertices()
@@ -380,6 +378,43 @@ void Polytope4D::FillFaceCells()
     }
 }
 
+namespace
+{
+// Asks for the chain of loads through which the walk over cells [c, end) reads cell c's corners, one
+// link at a time some cells ahead: the cell, its faces, their corners. Each link is a cache miss
+// that otherwise waits on the one before.
+void FetchCellCornersAhead(const std::vector<Element4D*>& cells, size_t c, size_t end)
+{
+    constexpr size_t kStep = 4;
+    constexpr int kMostNamed = 8;
+    if (c + 3 * kStep < end)
+        FetchAhead(&static_cast<const Cell4D*>(cells[c + 3 * kStep])->mFaces);
+    if (c + 2 * kStep < end)
+    {
+        const Cell4D* cell = static_cast<const Cell4D*>(cells[c + 2 * kStep]);
+        for (int i = 0; i < std::min(cell->mNumFaces, kMostNamed); ++i)
+        {
+            // The address alone: a triangle's corners lie in the face's record.
+            FetchAhead(&cell->mFaces[i]->mNumSides);
+            FetchAhead(&cell->mFaces[i]->mVerts);
+        }
+    }
+    if (c + kStep < end)
+    {
+        const Cell4D* cell = static_cast<const Cell4D*>(cells[c + kStep]);
+        for (int i = 0; i < std::min(cell->mNumFaces, kMostNamed); ++i)
+        {
+            const Face4D* face = cell->mFaces[i];
+            for (int k = 0; k < std::min(face->mNumSides, kMostNamed); ++k)
+            {
+                FetchAhead(&face->mVerts[k]->mIndex);
+                FetchAhead(&face->mVerts[k]->mPos.w);
+            }
+        }
+    }
+}
+}  // namespace
+
 void Polytope4D::FillCellVerts()
 {
     TraceScope trace("FinishPolytope: vertices of cells");
@@ -411,6 +446,7 @@ void Polytope4D::FillCellVerts()
         std::vector<Vert4D*> distinct;
         for (size_t c = begin; c < end; ++c)
         {
+            FetchCellCornersAhead(cells, c, end);
             Cell4D* cell = static_cast<Cell4D*>(cells[c]);
             distinct.clear();
             for (int i = 0; i < cell->mNumFaces; ++i)
@@ -446,9 +482,8 @@ void Polytope4D::FillCellVerts()
             cell->mRadius = std::sqrt(radiusSq);
             cellSizes[c] = count;
             // Not NewSlots: a failure is reported once the runs are done, from this thread.
-            cell->mVerts.reset(new (std::nothrow) Vert4D*[size_t(std::max(count, 1))]);
             cell->mNumVerts = 0;
-            if (!cell->mVerts)
+            if (!cell->mVerts.Make(size_t(count)))
             {
                 ++run.failed;
                 continue;
@@ -914,10 +949,7 @@ void Polytope4D::FillEdgeArrays()
     });
     LargeVector<size_t> firstOfCell;
     const LargeVector<Edge4D*> cellEdges = GatherByNumber<Edge4D>(edges, firstOfEdge, ringCells, cells.size(), firstOfCell);
-    HandOutArrays<Cell4D>(cells, firstOfCell, cellEdges, [](Cell4D* cell, Edge4D** array, int count) {
-        cell->mEdges.reset(array);
-        cell->mNumEdges = array ? count : 0;
-    });
+    HandOutArrays(cells, firstOfCell, cellEdges, &Cell4D::mEdges, &Cell4D::mNumEdges);
 }
 
 void Polytope4D::SetPlaneEqns(bool force)

@@ -499,13 +499,10 @@ void CopyEdges(Polytope4D& source, Polytope4D& copy)
             }
         }
     }
-    auto copyList = [&](Edge4D* const* edges, int count, std::unique_ptr<Edge4D*[]>& out, int32_t& outCount) {
+    auto copyList = [&](Edge4D* const* edges, int count, auto& out, int32_t& outCount) {
         out.reset();
         outCount = 0;
-        if (!edges || count <= 0)
-            return;
-        out.reset(new (std::nothrow) Edge4D*[size_t(count)]());
-        if (!out)
+        if (!edges || count <= 0 || !MakeSlots(out, size_t(count)))
             return;
         for (int i = 0; i < count; ++i)
             out[i] = copy.GetEdge(Edge4D::GetIndex(edges[i]));

@@ -1,11 +1,13 @@
 #include "polytope4d/Polytope4D.h"
 
+#include "kernel/LargeBlockAllocator.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "polytope4d/ElementLists4D.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
@@ -103,11 +105,10 @@ int CountPassing(const std::vector<Element4D*>& elements, Test test)
 
 // CountElementsOfCells when the part holds every cell: an element is the part's when a cell names
 // it, which the element's own cells tell, read in list order instead of through every cell
-// scattered in memory.
-void CountElementsOfAllCells(Polytope4D& p, Part4D& part)
+// scattered in memory. The faces with cells are counted already.
+void CountElementsOfAllCells(Polytope4D& p, Part4D& part, int facesWithCells)
 {
-    part.mNumFaces = CountPassing<Face4D>(p.ElementsOf(Element4D::kFaceKind),
-                                          [](const Face4D* face) { return face->mNumCells > 0; });
+    part.mNumFaces = facesWithCells;
     part.mNumEdges = CountPassing<Edge4D>(p.ElementsOf(Element4D::kEdgeKind), [](const Edge4D* edge) {
         const Cell4D* const* ring = edge->mCells.get();
         const int n = ring ? edge->mNumFaces : 0;
@@ -166,24 +167,42 @@ void Polytope4D::FindParts()
         }
     };
     // The numbers of each face's first two cells are read over a few threads (the cells lie
-    // scattered in memory); a face of more cells is read again as the cells are joined.
+    // scattered in memory, each asked for some faces ahead); a face of more cells is read again as
+    // the cells are joined. The faces with cells are counted on the way.
     const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
     constexpr uint32_t kMoreCells = UINT32_MAX - 1;
     std::vector<std::array<uint32_t, 2>> faceCells(faces.size());
+    std::atomic<int> facesWithCells{0};
     ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
         constexpr size_t kAhead = 8;
+        int withCells = 0;
         for (size_t f = begin; f < end; ++f)
         {
+            if (f + 2 * kAhead < end)
+            {
+                const Face4D* ahead = static_cast<const Face4D*>(faces[f + 2 * kAhead]);
+                FetchAhead(&ahead->mNumCells);
+                FetchAhead(&ahead->mCells);
+            }
             if (f + kAhead < end)
-                FetchAhead(faces[f + kAhead]);
+            {
+                const Face4D* later = static_cast<const Face4D*>(faces[f + kAhead]);
+                for (int k = 0; k < std::min(later->mNumCells, 2); ++k)
+                {
+                    if (later->mCells[k])
+                        FetchAhead(&later->mCells[k]->mIndex);
+                }
+            }
             const Face4D* face = static_cast<const Face4D*>(faces[f]);
             const int n = face->mNumCells;
+            withCells += n > 0 ? 1 : 0;
             if (n > 2)
                 faceCells[f] = {kMoreCells, kMoreCells};
             else
                 faceCells[f] = {n > 0 ? numberOf(face->mCells[0]) : UINT32_MAX,
                                 n > 1 ? numberOf(face->mCells[1]) : UINT32_MAX};
         }
+        facesWithCells += withCells;
     });
     for (size_t f = 0; f < faces.size(); ++f)
     {
@@ -221,7 +240,7 @@ void Polytope4D::FindParts()
         ++parts[partOfCell[i]]->mNumCells;
     }
     if (parts.size() == 1)
-        CountElementsOfAllCells(*this, *parts[0]);
+        CountElementsOfAllCells(*this, *parts[0], facesWithCells.load());
     else
     {
         std::vector<std::vector<Cell4D*>> cellsOf(parts.size());
@@ -382,10 +401,31 @@ void Polytope4D::CheckOrientability()
     {
         // Nothing to turn: each cell is measured as the walk would have measured it, in list order,
         // where cells and their faces lie near each other in memory, over a few threads. The types'
-        // volumes are left to the sum below, which sets them from the same volumes in order.
+        // volumes are left to the sum below, which sets them from the same volumes in order. Each
+        // face's foot point, which both its cells read, is found once beforehand.
+        EnsureIndices(Element4D::kFaceKind);
+        const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
+        UninitLargeVector<Vec4D> feet(faces.size());
+        ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
+            constexpr size_t kAhead = 8;
+            for (size_t f = begin; f < end; ++f)
+            {
+                if (f + 2 * kAhead < end)
+                    FetchAhead(&static_cast<const Face4D*>(faces[f + 2 * kAhead])->mVerts);
+                if (f + kAhead < end)
+                {
+                    const Face4D* later = static_cast<const Face4D*>(faces[f + kAhead]);
+                    for (int k = 0; k < std::min(later->mNumSides, 3); ++k)
+                        FetchAhead(&later->mVerts[k]->mPos);
+                }
+                const Face4D* face = static_cast<const Face4D*>(faces[f]);
+                if (face->mNumSides >= 3 && HasAllCorners(*face))
+                    face->GetFootPoint(feet[f]);
+            }
+        });
         VisitCellsFetchedAheadInParts(*this, [&](Cell4D* cell, size_t at) {
             if (cell->HasPlane() && at < measures.size())
-                measures[at] = {cell->GetSignedVolume(), -cell->mPlane.d, cell->mType, true};
+                measures[at] = {cell->GetSignedVolume(feet.data()), -cell->mPlane.d, cell->mType, true};
         });
     }
     // A part of every cell is summed in list order; another is gathered cell by cell.

@@ -452,9 +452,8 @@ struct BelowLists
 
 // Lists what lies below each element, in list order, asking for the element, its array and the
 // elements that array names stages ahead: each is a cache miss waiting on the one before.
-template <class Elem, class Lower>
-void AddAllBelow(BelowLists& lists, const std::vector<Element4D*>& elements, std::unique_ptr<Lower*[]> Elem::*array,
-                 int32_t Elem::*count)
+template <class Elem, class Array>
+void AddAllBelow(BelowLists& lists, const std::vector<Element4D*>& elements, Array Elem::*array, int32_t Elem::*count)
 {
     constexpr size_t kAhead = 8;
     constexpr int kMostNamed = 8;
@@ -468,7 +467,7 @@ void AddAllBelow(BelowLists& lists, const std::vector<Element4D*>& elements, std
         if (at + kAhead < n)
         {
             const Elem* soon = static_cast<const Elem*>(elements[at + kAhead]);
-            const Lower* const* lower = (soon->*array).get();
+            const auto* lower = (soon->*array).get();
             for (int k = 0; lower && k < std::min(soon->*count, kMostNamed); ++k)
             {
                 if (lower[k])
@@ -736,6 +735,39 @@ void Polytope4D::FindCorealmicCells()
             }
         }
         items.push_back({cell, plane});
+    }
+    // Where no two hyperplanes are alike, as on scattered points, no cell has a ring: shown without
+    // the sort, which compares with tolerances, by comparing only the hyperplanes whose first
+    // normal components lie near in size, as those of alike or opposite hyperplanes do.
+    constexpr double kKeyStep = 4.0 * kTol;
+    LargeVector<uint64_t> nearFirst(items.size());
+    bool keyed = true;
+    for (size_t i = 0; i < items.size() && keyed; ++i)
+    {
+        const double size = std::fabs(items[i].plane.n.x);
+        keyed = size <= 2.0;
+        nearFirst[i] = keyed ? uint64_t(size / kKeyStep) << 32 | uint64_t(i) : 0;
+    }
+    if (keyed)
+    {
+        std::sort(nearFirst.begin(), nearFirst.end());
+        bool anyAlike = false;
+        for (size_t i = 0; i < nearFirst.size() && !anyAlike; ++i)
+        {
+            const Hyperplane& a = items[size_t(uint32_t(nearFirst[i]))].plane;
+            Hyperplane flipped;
+            HyperplaneNeg(flipped, a);
+            for (size_t j = i + 1; j < nearFirst.size() && (nearFirst[j] >> 32) <= (nearFirst[i] >> 32) + 1 && !anyAlike; ++j)
+            {
+                const Hyperplane& b = items[size_t(uint32_t(nearFirst[j]))].plane;
+                Hyperplane bFlipped;
+                HyperplaneNeg(bFlipped, b);
+                anyAlike = HyperplaneEqual(a, b, kTol) || HyperplaneEqual(b, a, kTol) ||
+                           HyperplaneEqual(b, flipped, kTol) || HyperplaneEqual(a, bFlipped, kTol);
+            }
+        }
+        if (!anyAlike)
+            return;
     }
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return HyperplaneCompare(a.plane, b.plane, kTol) < 0; });

@@ -663,6 +663,56 @@ TEST_F(FinishPolytopeTest, TwoTesseractsSideBySideShareVertexPlacesAndCellHyperp
     EXPECT_NEAR(p->mVolume, 2.0 / std::pow(p->mScale, 4), 1e-12);
 }
 
+// Cells whose hyperplanes are alike within the tolerance, either way round, are found among many
+// scattered ones however near zero or a whole multiple of the tolerance their first normal
+// components lie; none else joins a ring.
+TEST_F(FinishPolytopeTest, AlikeHyperplanesAmongScatteredOnesShareARing)
+{
+    struct Case
+    {
+        const char* name;
+        Hyperplane a, b;
+    };
+    const double t = kTol;
+    const double s = std::sqrt(0.5);
+    const Case cases[] = {
+        {"identical", {{0.5, 0.5, 0.5, 0.5}, -0.9}, {{0.5, 0.5, 0.5, 0.5}, -0.9}},
+        {"opposite", {{0.5, 0.5, -0.5, 0.5}, -0.9}, {{-0.5, -0.5, 0.5, -0.5}, 0.9}},
+        {"first components either side of a multiple of the tolerance",
+         {{20.0 * t - 0.45 * t, s, s, 0.0}, -0.8}, {{20.0 * t + 0.45 * t, s, s, 0.0}, -0.8}},
+        {"first components either side of zero", {{0.4 * t, s, 0.0, s}, -0.7}, {{-0.4 * t, s, 0.0, s}, -0.7}},
+        {"all components apart by nearly the tolerance",
+         {{0.6, 0.0, 0.8, 0.0}, -0.95}, {{0.6 + 0.9 * t, 0.9 * t, 0.8 - 0.9 * t, -0.9 * t}, -0.95 + 0.9 * t}},
+    };
+    std::mt19937 rng(17);
+    std::normal_distribution<double> gauss;
+    std::uniform_real_distribution<double> depth(-1.0, -0.5);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Polytope4D p;
+        std::vector<Cell4D*> scattered;
+        for (int k = 0; k < 3000; ++k)
+        {
+            Vec4D n{gauss(rng), gauss(rng), gauss(rng), gauss(rng)};
+            Vec4Div(n, Vec4Length(n));
+            scattered.push_back(p.NewCell(0));
+            scattered.back()->mPlane = {n, depth(rng)};
+        }
+        Cell4D* a = p.NewCell(0);
+        a->mPlane = c.a;
+        Cell4D* b = p.NewCell(0);
+        b->mPlane = c.b;
+        p.FindCorealmicCells();
+        EXPECT_EQ(a->mNextCorealmic, b);
+        EXPECT_EQ(b->mNextCorealmic, a);
+        int inRings = 0;
+        for (const Cell4D* cell : scattered)
+            inRings += cell->mNextCorealmic ? 1 : 0;
+        EXPECT_EQ(inRings, 0);
+    }
+}
+
 // A closed complex of 48 tetrahedra in which two rings of three faces each meet along the edge
 // from vertex 0 to vertex 1, while around either end all faces hang together: vertex 1 is the apex
 // of a cone over an annulus (2 3 4 | 5 6 7) stacked on a prism over it (tops 8 to 13), and vertex 0
@@ -1298,8 +1348,8 @@ namespace finish_polytope_test
 {
 namespace
 {
-template <class Elem>
-bool ListsEqual(const std::vector<const void*>& want, const std::unique_ptr<Elem*[]>& got, int n)
+template <class Array>
+bool ListsEqual(const std::vector<const void*>& want, const Array& got, int n)
 {
     return int(want.size()) == n && (n == 0 || std::equal(want.begin(), want.end(), got.get()));
 }
