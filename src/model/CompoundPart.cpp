@@ -223,6 +223,74 @@ double UnsignedArea(double known)
 {
     return IsZeroTol(known, kTol) ? 0.0 : known;
 }
+
+// The elements' numbers by their addresses. Reading a neighbour's own index and list, and the
+// list's entry to confirm them, cost three waits on memory per link on a big model, whose elements
+// lie scattered over far more than the caches hold; this table stays in the outer cache.
+class NumberByAddress
+{
+public:
+    // Room for count entries at most two thirds full.
+    explicit NumberByAddress(size_t count)
+    {
+        size_t size = 16;
+        while (size < count + count / 2)
+            size *= 2;
+        mMask = size - 1;
+        mSlots = PresentVector<Slot>(size);
+    }
+
+    // False when the address is filed already. Safe on several threads at once; Find only once all
+    // are done.
+    bool Add(const void* address, uint32_t number)
+    {
+        const uintptr_t key = uintptr_t(address);
+        for (size_t at = Home(key);; at = (at + 1) & mMask)
+        {
+            uintptr_t expected = 0;
+            if (std::atomic_ref<uintptr_t>(mSlots[at].key).compare_exchange_strong(expected, key,
+                                                                                    std::memory_order_relaxed))
+            {
+                mSlots[at].number = number;
+                return true;
+            }
+            if (expected == key)
+                return false;
+        }
+    }
+
+    // kNoLink for an address not filed.
+    uint32_t Find(const void* address) const
+    {
+        const uintptr_t key = uintptr_t(address);
+        for (size_t at = Home(key);; at = (at + 1) & mMask)
+        {
+            const Slot& slot = mSlots[at];
+            if (slot.key == key)
+                return slot.number;
+            if (slot.key == 0)
+                return kNoLink;
+        }
+    }
+
+    void FetchAhead(const void* address) const { __builtin_prefetch(&mSlots[Home(uintptr_t(address))]); }
+
+private:
+    struct Slot
+    {
+        uintptr_t key = 0;  // 0: empty
+        uint32_t number = 0;
+    };
+
+    size_t Home(uintptr_t key) const
+    {
+        // Elements start on aligned addresses: the low bits say nothing.
+        return size_t(((key >> 4) * 0x9E3779B97F4A7C15ull) >> 32) & mMask;
+    }
+
+    std::vector<Slot> mSlots;
+    size_t mMask = 0;
+};
 }  // namespace
 
 bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const ElementAreas& areas,
@@ -236,17 +304,6 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
     if (!areas.faces || !areas.verts || count >= size_t(kAgainstBit))
         return false;
     const auto element = [&](size_t id) { return id < numFaces ? faceAll[id] : vertAll[id - numFaces]; };
-    // -1 for an element of neither list.
-    const auto numberOf = [&](const FaceVert* n) -> int64_t {
-        const size_t at = size_t(n->mIndex);
-        if (n->mIndex < 0)
-            return -1;
-        if (n->mList == &faces)
-            return at < numFaces && faceAll[at] == n ? int64_t(at) : -1;
-        if (n->mList == &verts)
-            return at < vertAll.size() && vertAll[at] == n ? int64_t(numFaces + at) : -1;
-        return -1;
-    };
     const auto knownArea = [&](size_t id) {
         return id < numFaces ? areas.faces[id] : areas.verts[id - numFaces];
     };
@@ -254,11 +311,13 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
     // Each element's sides, then its links laid out in one block.
     std::atomic<bool> unfit{false};
     std::vector<uint32_t> start = PresentVector<uint32_t>(count + 1, 0);
+    NumberByAddress numbers(count);
     ElemList::RunInParts(count, [&](size_t begin, size_t end) {
         for (size_t id = begin; id < end; ++id)
         {
             const FaceVert* e = element(id);
-            if (e->mNumSides <= 2)
+            // The links take a face's turn from the vertex's record, and count by the lists.
+            if (e->mNumSides <= 2 || e->IsVert() != (id >= numFaces) || !numbers.Add(e, uint32_t(id)))
                 unfit.store(true, std::memory_order_relaxed);
             start[id + 1] = uint32_t(e->mNumSides > 0 ? e->mNumSides : 0);
         }
@@ -278,32 +337,62 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
     // Area times plane distance, before its sign; and each element's type, for the areas.
     std::vector<double> contribution = PresentVector<double>(count, 0.0);
     std::vector<FaceType*> typeOf = PresentVector<FaceType*>(count, nullptr);
+    // A vertex's links say from its own record which faces run against its turn; a face's wait
+    // until then.
     ElemList::RunInParts(count, [&](size_t begin, size_t end) {
         for (size_t id = begin; id < end && !unfit.load(std::memory_order_relaxed); ++id)
         {
             if (id + 8 < end)
                 __builtin_prefetch(element(id + 8)->mNeighbours.get());
+            if (id + 4 < end)
+            {
+                const FaceVert* ahead = element(id + 4);
+                for (int k = 0; k < ahead->mNumSides; ++k)
+                    numbers.FetchAhead(ahead->mNeighbours[k]);
+            }
             const FaceVert* e = element(id);
             state[id] = IsReversed(e) ? kReversedState : 0;
             contribution[id] = UnsignedArea(knownArea(id)) * std::fabs(Vec3Dot(e->mCentre, e->mZAxis));
             typeOf[id] = e->mFaceType;
+            const bool vert = id >= numFaces;
+            const uint8_t* against = vert ? static_cast<const Vert*>(e)->mFaceReversed.get() : nullptr;
             for (int k = 0; k < e->mNumSides; ++k)
             {
                 const FaceVert* n = e->mNeighbours[k];
                 if (!n)
                     continue;
-                const int64_t at = numberOf(n);
-                if (at < 0)
+                const uint32_t at = numbers.Find(n);
+                if (at == kNoLink)
                 {
                     unfit.store(true, std::memory_order_relaxed);
                     break;
                 }
-                links[start[id] + uint32_t(k)] = uint32_t(at) | (RunsAgainstTurn(e, k, n) ? kAgainstBit : 0u);
+                links[start[id] + uint32_t(k)] = at | (vert && against[k] ? kAgainstBit : 0u);
             }
         }
     });
     if (unfit)
         return false;
+    // A face runs against a vertex's turn as the vertex records it where it first lists the face.
+    ElemList::RunInParts(numFaces, [&](size_t begin, size_t end) {
+        for (size_t id = begin; id < end; ++id)
+        {
+            for (uint32_t k = start[id]; k < start[id + 1]; ++k)
+            {
+                const uint32_t n = links[k];
+                if (n == kNoLink || n < numFaces)
+                    continue;
+                for (uint32_t j = start[n]; j < start[n + 1]; ++j)
+                {
+                    if (links[j] != kNoLink && (links[j] & ~kAgainstBit) == id)
+                    {
+                        links[k] |= links[j] & kAgainstBit;
+                        break;
+                    }
+                }
+            }
+        }
+    });
 
     // The walk itself, part by part, as FindCompoundPart goes: only the table is read.
     std::vector<uint32_t> queue = PresentVector<uint32_t>(count, 0);
