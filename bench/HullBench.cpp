@@ -523,8 +523,9 @@ BENCHMARK(BM_ColorFacesOfSphereHull)->Arg(100000)->Iterations(10)->Unit(benchmar
 // the hull of 10^5 sphere points: the diagrams of all its faces and vertices (0), its edges (1),
 // the turnings of its faces (2), its compound parts and areas (3), the turnings again with the
 // tables of the types' members the analysis shares between its steps (4), the walk of the compound
-// parts alone, the elements' areas measured beforehand as the analysis has them (5). Wall time: the diagrams
-// and edges are shared out over threads, and all_threads_s is every thread's processor time.
+// parts alone, the elements' areas measured beforehand as the analysis has them (5), that also on
+// the hull of 4 * 10^5 points, as big as the geodesic sphere of frequency 200. Wall time: the
+// diagrams and edges are shared out over threads, and all_threads_s is every thread's processor time.
 void BM_AnalysisStepsOfSphereHull(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
@@ -577,6 +578,7 @@ void BM_AnalysisStepsOfSphereHull(benchmark::State& state)
 }
 BENCHMARK(BM_AnalysisStepsOfSphereHull)
     ->ArgsProduct({{100000}, {0, 1, 2, 3, 4, 5}})
+    ->Args({400000, 5})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

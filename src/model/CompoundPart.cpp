@@ -273,7 +273,14 @@ public:
         }
     }
 
-    void FetchAhead(const void* address) const { __builtin_prefetch(&mSlots[Home(uintptr_t(address))]); }
+    // The address's first slot fetched, to be read or, with write, filed.
+    void FetchAhead(const void* address, bool write = false) const
+    {
+        if (write)
+            __builtin_prefetch(&mSlots[Home(uintptr_t(address))], 1);
+        else
+            __builtin_prefetch(&mSlots[Home(uintptr_t(address))]);
+    }
 
 private:
     struct Slot
@@ -315,6 +322,14 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
     ElemList::RunInParts(count, [&](size_t begin, size_t end) {
         for (size_t id = begin; id < end; ++id)
         {
+            if (id + 16 < end)
+            {
+                const FaceVert* ahead = element(id + 16);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(&ahead->mNumSides);
+            }
+            if (id + 8 < end)
+                numbers.FetchAhead(element(id + 8), true);
             const FaceVert* e = element(id);
             // The links take a face's turn from the vertex's record, and count by the lists.
             if (e->mNumSides <= 2 || e->IsVert() != (id >= numFaces) || !numbers.Add(e, uint32_t(id)))
@@ -409,6 +424,23 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
         state[first] |= kWalked;
         for (; taken < queued; ++taken)
         {
+            // The queue is known a few steps ahead, and its elements lie scattered over the tables.
+            if (taken + 16 < queued)
+            {
+                const uint32_t ahead = queue[taken + 16];
+                __builtin_prefetch(&start[ahead]);
+                __builtin_prefetch(&contribution[ahead]);
+                __builtin_prefetch(ahead < numFaces ? &areas.faces[ahead] : &areas.verts[ahead - numFaces]);
+            }
+            if (taken + 8 < queued)
+                __builtin_prefetch(&links[start[queue[taken + 8]]]);
+            if (taken + 4 < queued)
+            {
+                const uint32_t ahead = queue[taken + 4];
+                for (uint32_t k = start[ahead]; k < start[ahead + 1]; ++k)
+                    if (links[k] != kNoLink)
+                        __builtin_prefetch(&state[links[k] & ~kAgainstBit]);
+            }
             const uint32_t id = queue[taken];
             const bool reversed = (state[id] & kReversedState) != 0;
             const double base = contribution[id];
@@ -458,8 +490,18 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
     // The types' areas, the last element of each walked setting it as in the walk; then the
     // elements' flags, each its own, and no marks left from an earlier analysis.
     for (size_t q = 0; q < queued; ++q)
+    {
+        if (q + 16 < queued)
+        {
+            const uint32_t ahead = queue[q + 16];
+            __builtin_prefetch(&typeOf[ahead]);
+            __builtin_prefetch(ahead < numFaces ? &areas.faces[ahead] : &areas.verts[ahead - numFaces]);
+        }
+        if (q + 8 < queued)
+            __builtin_prefetch(typeOf[queue[q + 8]], 1);
         if (FaceType* t = typeOf[queue[q]])
             t->mArea = std::fabs(UnsignedArea(knownArea(queue[q])));
+    }
     ElemList::RunInParts(count, [&](size_t begin, size_t end) {
         for (size_t id = begin; id < end; ++id)
         {
