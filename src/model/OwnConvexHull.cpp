@@ -167,6 +167,12 @@ bool PairSides(Surface& s, int numVerts, LargeVector<int>& first, LargeVector<in
     RunInEqualRuns(numSides, kElementsPerThread, [&](size_t begin, size_t end) {
         for (size_t side = begin; side < end; ++side)
         {
+            // The sides leaving the far end, scattered over the table: their start fetched a few
+            // sides ahead, then the sides.
+            if (side + 16 < end)
+                __builtin_prefetch(&first[size_t(s.corner[size_t(s.Next(int(side + 16)))])]);
+            if (side + 8 < end)
+                __builtin_prefetch(&leaving[size_t(first[size_t(s.corner[size_t(s.Next(int(side + 8)))])])]);
             const int from = s.corner[side];
             const int to = s.corner[size_t(s.Next(int(side)))];
             int found = -1;
