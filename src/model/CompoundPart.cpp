@@ -223,81 +223,6 @@ double UnsignedArea(double known)
 {
     return IsZeroTol(known, kTol) ? 0.0 : known;
 }
-
-// The elements' numbers by their addresses. Reading a neighbour's own index and list, and the
-// list's entry to confirm them, cost three waits on memory per link on a big model, whose elements
-// lie scattered over far more than the caches hold; this table stays in the outer cache.
-class NumberByAddress
-{
-public:
-    // Room for count entries at most two thirds full.
-    explicit NumberByAddress(size_t count)
-    {
-        size_t size = 16;
-        while (size < count + count / 2)
-            size *= 2;
-        mMask = size - 1;
-        mSlots = PresentVector<Slot>(size);
-    }
-
-    // False when the address is filed already. Safe on several threads at once; Find only once all
-    // are done.
-    bool Add(const void* address, uint32_t number)
-    {
-        const uintptr_t key = uintptr_t(address);
-        for (size_t at = Home(key);; at = (at + 1) & mMask)
-        {
-            uintptr_t expected = 0;
-            if (std::atomic_ref<uintptr_t>(mSlots[at].key).compare_exchange_strong(expected, key,
-                                                                                    std::memory_order_relaxed))
-            {
-                mSlots[at].number = number;
-                return true;
-            }
-            if (expected == key)
-                return false;
-        }
-    }
-
-    // kNoLink for an address not filed.
-    uint32_t Find(const void* address) const
-    {
-        const uintptr_t key = uintptr_t(address);
-        for (size_t at = Home(key);; at = (at + 1) & mMask)
-        {
-            const Slot& slot = mSlots[at];
-            if (slot.key == key)
-                return slot.number;
-            if (slot.key == 0)
-                return kNoLink;
-        }
-    }
-
-    // The address's first slot fetched, to be read or, with write, filed.
-    void FetchAhead(const void* address, bool write = false) const
-    {
-        if (write)
-            __builtin_prefetch(&mSlots[Home(uintptr_t(address))], 1);
-        else
-            __builtin_prefetch(&mSlots[Home(uintptr_t(address))]);
-    }
-
-private:
-    struct Slot
-    {
-        uintptr_t key = 0;  // 0: empty
-        uint32_t number = 0;
-    };
-
-    size_t Home(uintptr_t key) const
-    {
-        // Elements start on aligned addresses: the low bits say nothing.
-        return size_t(((key >> 4) * 0x9E3779B97F4A7C15ull) >> 32) & mMask;
-    }
-
-    std::vector<Slot> mSlots;
-    size_t mMask = 0;
-};
 }  // namespace
 
 bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const ElementAreas& areas,
@@ -311,6 +236,18 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
     if (!areas.faces || !areas.verts || count >= size_t(kAgainstBit))
         return false;
     const auto element = [&](size_t id) { return id < numFaces ? faceAll[id] : vertAll[id - numFaces]; };
+    // kNoLink for an element of neither list. Where the model was made in order its neighbours lie
+    // near it in memory, and their own members are read at little cost.
+    const auto numberOf = [&](const FaceVert* n) -> uint32_t {
+        const size_t at = size_t(n->mIndex);
+        if (n->mIndex < 0)
+            return kNoLink;
+        if (n->mList == &faces)
+            return at < numFaces && faceAll[at] == n ? uint32_t(at) : kNoLink;
+        if (n->mList == &verts)
+            return at < vertAll.size() && vertAll[at] == n ? uint32_t(numFaces + at) : kNoLink;
+        return kNoLink;
+    };
     const auto knownArea = [&](size_t id) {
         return id < numFaces ? areas.faces[id] : areas.verts[id - numFaces];
     };
@@ -318,21 +255,11 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
     // Each element's sides, then its links laid out in one block.
     std::atomic<bool> unfit{false};
     std::vector<uint32_t> start = PresentVector<uint32_t>(count + 1, 0);
-    NumberByAddress numbers(count);
     ElemList::RunInParts(count, [&](size_t begin, size_t end) {
         for (size_t id = begin; id < end; ++id)
         {
-            if (id + 16 < end)
-            {
-                const FaceVert* ahead = element(id + 16);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(&ahead->mNumSides);
-            }
-            if (id + 8 < end)
-                numbers.FetchAhead(element(id + 8), true);
             const FaceVert* e = element(id);
-            // The links take a face's turn from the vertex's record, and count by the lists.
-            if (e->mNumSides <= 2 || e->IsVert() != (id >= numFaces) || !numbers.Add(e, uint32_t(id)))
+            if (e->mNumSides <= 2)
                 unfit.store(true, std::memory_order_relaxed);
             start[id + 1] = uint32_t(e->mNumSides > 0 ? e->mNumSides : 0);
         }
@@ -359,24 +286,24 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
         {
             if (id + 8 < end)
                 __builtin_prefetch(element(id + 8)->mNeighbours.get());
-            if (id + 4 < end)
-            {
-                const FaceVert* ahead = element(id + 4);
-                for (int k = 0; k < ahead->mNumSides; ++k)
-                    numbers.FetchAhead(ahead->mNeighbours[k]);
-            }
             const FaceVert* e = element(id);
             state[id] = IsReversed(e) ? kReversedState : 0;
             contribution[id] = UnsignedArea(knownArea(id)) * std::fabs(Vec3Dot(e->mCentre, e->mZAxis));
             typeOf[id] = e->mFaceType;
+            // The links take a face's turn from the vertex's record, and count by the lists.
             const bool vert = id >= numFaces;
+            if (e->IsVert() != vert)
+            {
+                unfit.store(true, std::memory_order_relaxed);
+                break;
+            }
             const uint8_t* against = vert ? static_cast<const Vert*>(e)->mFaceReversed.get() : nullptr;
             for (int k = 0; k < e->mNumSides; ++k)
             {
                 const FaceVert* n = e->mNeighbours[k];
                 if (!n)
                     continue;
-                const uint32_t at = numbers.Find(n);
+                const uint32_t at = numberOf(n);
                 if (at == kNoLink)
                 {
                     unfit.store(true, std::memory_order_relaxed);
