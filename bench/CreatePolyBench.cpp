@@ -158,6 +158,39 @@ GeodesicTimes TimeGeodesic(const SimplePoly& base, int frequency, Poly& poly)
     return t;
 }
 
+// The symmetry search alone on the geodesic sphere carrying its group: the turns of the group tested
+// over the whole model, the mirror, the faces sorted round the vertices. "search_s": the median
+// processor time of the calling thread, "wall_s" that by the clock, which counts the turn tested
+// beside the first on another thread.
+void BM_FindSymmetriesOfGeodesic(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    const auto base = IcosahedronWithGroup();
+    std::vector<double> cpu, wall;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto sphere = SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, int(state.range(0)));
+        state.ResumeTiming();
+        const double cpu0 = ThreadSeconds(), wall0 = WallSeconds();
+        bool reflexible = false;
+        const std::unique_ptr<SymGroup> group = sphere->FindSymmetries(reflexible);
+        cpu.push_back(ThreadSeconds() - cpu0);
+        wall.push_back(WallSeconds() - wall0);
+        if (!group || group->mKind != SymGroup::kIcosahedral || !reflexible)
+        {
+            state.SkipWithError("not the full icosahedral group");
+            return;
+        }
+        state.PauseTiming();
+        sphere.reset();
+        state.ResumeTiming();
+    }
+    state.counters["search_s"] = Median(cpu);
+    state.counters["wall_s"] = Median(wall);
+}
+BENCHMARK(BM_FindSymmetriesOfGeodesic)->Arg(200)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // The geodesic sphere made the model (Subdivide and CreatePoly) against the subdivision alone, both
 // timed in every iteration. "ratio": the median processor time of the whole over that of the
 // subdivision, on the calling thread as the other benchmarks count it; "wall_ratio" the same in

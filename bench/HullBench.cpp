@@ -4,6 +4,7 @@
 
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
+#include "model/CompoundPart.h"
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
 #include "model/FaceTypePreparation.h"
@@ -521,8 +522,10 @@ BENCHMARK(BM_ColorFacesOfSphereHull)->Arg(100000)->Iterations(10)->Unit(benchmar
 // The steps of the model's analysis that follow its types, each run again on the model made from
 // the hull of 10^5 sphere points: the diagrams of all its faces and vertices (0), its edges (1),
 // the turnings of its faces (2), its compound parts and areas (3), the turnings again with the
-// tables of the types' members the analysis shares between its steps (4). Wall time: the diagrams
-// and edges are shared out over threads, and all_threads_s is every thread's processor time.
+// tables of the types' members the analysis shares between its steps (4), the walk of the compound
+// parts alone, the elements' areas measured beforehand as the analysis has them (5), that also on
+// the hull of 4 * 10^5 points, as big as the geodesic sphere of frequency 200. Wall time: the
+// diagrams and edges are shared out over threads, and all_threads_s is every thread's processor time.
 void BM_AnalysisStepsOfSphereHull(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
@@ -535,6 +538,11 @@ void BM_AnalysisStepsOfSphereHull(benchmark::State& state)
     const int step = int(state.range(1));
     const TypeMembers faceMembers(poly.mFaces, poly.GetSide(false).mFirstFaceType);
     const TypeMembers vertMembers(poly.mVerts, poly.GetSide(true).mFirstFaceType);
+    std::vector<double> faceAreas(size_t(poly.mFaces.mCount)), vertAreas(size_t(poly.mVerts.mCount));
+    for (FaceVert* e : poly.mFaces.Elements())
+        faceAreas[size_t(e->mIndex)] = e->GetArea();
+    for (FaceVert* e : poly.mVerts.Elements())
+        vertAreas[size_t(e->mIndex)] = e->GetArea();
     std::vector<double> all;
     for (auto _ : state)
     {
@@ -555,6 +563,9 @@ void BM_AnalysisStepsOfSphereHull(benchmark::State& state)
             poly.GetSide(false).SetFaceTurnings(nullptr, &faceMembers);
             poly.GetSide(true).SetFaceTurnings(nullptr, &vertMembers);
             break;
+        case 5:
+            FindCompoundPartsWithAreas(poly, faceAreas, vertAreas);
+            break;
         default:
             poly.FindCompoundParts();
             poly.CalcSurfaceAreas();
@@ -566,7 +577,8 @@ void BM_AnalysisStepsOfSphereHull(benchmark::State& state)
     state.counters["all_threads_s"] = Median(all);
 }
 BENCHMARK(BM_AnalysisStepsOfSphereHull)
-    ->ArgsProduct({{100000}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{100000}, {0, 1, 2, 3, 4, 5}})
+    ->Args({400000, 5})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

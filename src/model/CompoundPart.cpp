@@ -236,16 +236,17 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
     if (!areas.faces || !areas.verts || count >= size_t(kAgainstBit))
         return false;
     const auto element = [&](size_t id) { return id < numFaces ? faceAll[id] : vertAll[id - numFaces]; };
-    // -1 for an element of neither list.
-    const auto numberOf = [&](const FaceVert* n) -> int64_t {
+    // kNoLink for an element of neither list. Where the model was made in order its neighbours lie
+    // near it in memory, and their own members are read at little cost.
+    const auto numberOf = [&](const FaceVert* n) -> uint32_t {
         const size_t at = size_t(n->mIndex);
         if (n->mIndex < 0)
-            return -1;
+            return kNoLink;
         if (n->mList == &faces)
-            return at < numFaces && faceAll[at] == n ? int64_t(at) : -1;
+            return at < numFaces && faceAll[at] == n ? uint32_t(at) : kNoLink;
         if (n->mList == &verts)
-            return at < vertAll.size() && vertAll[at] == n ? int64_t(numFaces + at) : -1;
-        return -1;
+            return at < vertAll.size() && vertAll[at] == n ? uint32_t(numFaces + at) : kNoLink;
+        return kNoLink;
     };
     const auto knownArea = [&](size_t id) {
         return id < numFaces ? areas.faces[id] : areas.verts[id - numFaces];
@@ -278,6 +279,8 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
     // Area times plane distance, before its sign; and each element's type, for the areas.
     std::vector<double> contribution = PresentVector<double>(count, 0.0);
     std::vector<FaceType*> typeOf = PresentVector<FaceType*>(count, nullptr);
+    // A vertex's links say from its own record which faces run against its turn; a face's wait
+    // until then.
     ElemList::RunInParts(count, [&](size_t begin, size_t end) {
         for (size_t id = begin; id < end && !unfit.load(std::memory_order_relaxed); ++id)
         {
@@ -287,23 +290,51 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
             state[id] = IsReversed(e) ? kReversedState : 0;
             contribution[id] = UnsignedArea(knownArea(id)) * std::fabs(Vec3Dot(e->mCentre, e->mZAxis));
             typeOf[id] = e->mFaceType;
+            // The links take a face's turn from the vertex's record, and count by the lists.
+            const bool vert = id >= numFaces;
+            if (e->IsVert() != vert)
+            {
+                unfit.store(true, std::memory_order_relaxed);
+                break;
+            }
+            const uint8_t* against = vert ? static_cast<const Vert*>(e)->mFaceReversed.get() : nullptr;
             for (int k = 0; k < e->mNumSides; ++k)
             {
                 const FaceVert* n = e->mNeighbours[k];
                 if (!n)
                     continue;
-                const int64_t at = numberOf(n);
-                if (at < 0)
+                const uint32_t at = numberOf(n);
+                if (at == kNoLink)
                 {
                     unfit.store(true, std::memory_order_relaxed);
                     break;
                 }
-                links[start[id] + uint32_t(k)] = uint32_t(at) | (RunsAgainstTurn(e, k, n) ? kAgainstBit : 0u);
+                links[start[id] + uint32_t(k)] = at | (vert && against[k] ? kAgainstBit : 0u);
             }
         }
     });
     if (unfit)
         return false;
+    // A face runs against a vertex's turn as the vertex records it where it first lists the face.
+    ElemList::RunInParts(numFaces, [&](size_t begin, size_t end) {
+        for (size_t id = begin; id < end; ++id)
+        {
+            for (uint32_t k = start[id]; k < start[id + 1]; ++k)
+            {
+                const uint32_t n = links[k];
+                if (n == kNoLink || n < numFaces)
+                    continue;
+                for (uint32_t j = start[n]; j < start[n + 1]; ++j)
+                {
+                    if (links[j] != kNoLink && (links[j] & ~kAgainstBit) == id)
+                    {
+                        links[k] |= links[j] & kAgainstBit;
+                        break;
+                    }
+                }
+            }
+        }
+    });
 
     // The walk itself, part by part, as FindCompoundPart goes: only the table is read.
     std::vector<uint32_t> queue = PresentVector<uint32_t>(count, 0);
@@ -320,6 +351,23 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
         state[first] |= kWalked;
         for (; taken < queued; ++taken)
         {
+            // The queue is known a few steps ahead, and its elements lie scattered over the tables.
+            if (taken + 16 < queued)
+            {
+                const uint32_t ahead = queue[taken + 16];
+                __builtin_prefetch(&start[ahead]);
+                __builtin_prefetch(&contribution[ahead]);
+                __builtin_prefetch(ahead < numFaces ? &areas.faces[ahead] : &areas.verts[ahead - numFaces]);
+            }
+            if (taken + 8 < queued)
+                __builtin_prefetch(&links[start[queue[taken + 8]]]);
+            if (taken + 4 < queued)
+            {
+                const uint32_t ahead = queue[taken + 4];
+                for (uint32_t k = start[ahead]; k < start[ahead + 1]; ++k)
+                    if (links[k] != kNoLink)
+                        __builtin_prefetch(&state[links[k] & ~kAgainstBit]);
+            }
             const uint32_t id = queue[taken];
             const bool reversed = (state[id] & kReversedState) != 0;
             const double base = contribution[id];
@@ -369,8 +417,18 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
     // The types' areas, the last element of each walked setting it as in the walk; then the
     // elements' flags, each its own, and no marks left from an earlier analysis.
     for (size_t q = 0; q < queued; ++q)
+    {
+        if (q + 16 < queued)
+        {
+            const uint32_t ahead = queue[q + 16];
+            __builtin_prefetch(&typeOf[ahead]);
+            __builtin_prefetch(ahead < numFaces ? &areas.faces[ahead] : &areas.verts[ahead - numFaces]);
+        }
+        if (q + 8 < queued)
+            __builtin_prefetch(typeOf[queue[q + 8]], 1);
         if (FaceType* t = typeOf[queue[q]])
             t->mArea = std::fabs(UnsignedArea(knownArea(queue[q])));
+    }
     ElemList::RunInParts(count, [&](size_t begin, size_t end) {
         for (size_t id = begin; id < end; ++id)
         {

@@ -71,9 +71,10 @@ struct PartWalk
 // walked, over a compact table of the elements' links instead of the elements themselves: the same
 // order, the same flags, sums and type areas. Answers false, having written nothing, where the
 // table cannot stand in for the walk: an element of fewer than three sides (the walk turns those
-// over as it meets them), a neighbour outside the two lists, or a part that comes out one-sided or
-// facing inwards (the caller's later walks over such a part read the flags as they go). When it
-// answers true it has cleared the walks' marks (Visit, Invert, OneSided) on every element of the lists.
+// over as it meets them), a vertex in the face list or a face in the vertex list, a neighbour outside
+// the two lists, or a part that comes out one-sided or facing inwards (the caller's later walks over
+// such a part read the flags as they go). When it answers true it has cleared the walks' marks
+// (Visit, Invert, OneSided) on every element of the lists.
 bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const ElementAreas& areas,
                       std::vector<PartWalk>& parts);
 // Poly::FindCompoundParts with the elements' areas (GetArea, by index) worked out beforehand.

@@ -167,6 +167,12 @@ bool PairSides(Surface& s, int numVerts, LargeVector<int>& first, LargeVector<in
     RunInEqualRuns(numSides, kElementsPerThread, [&](size_t begin, size_t end) {
         for (size_t side = begin; side < end; ++side)
         {
+            // The sides leaving the far end, scattered over the table: their start fetched a few
+            // sides ahead, then the sides.
+            if (side + 16 < end)
+                __builtin_prefetch(&first[size_t(s.corner[size_t(s.Next(int(side + 16)))])]);
+            if (side + 8 < end)
+                __builtin_prefetch(&leaving[size_t(first[size_t(s.corner[size_t(s.Next(int(side + 8)))])])]);
             const int from = s.corner[side];
             const int to = s.corner[size_t(s.Next(int(side)))];
             int found = -1;
@@ -433,6 +439,20 @@ std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleE
     RunInEqualRuns(numSides, kElementsPerThread, [&](size_t begin, size_t end) {
         for (size_t side = begin; side < end && ok.load(std::memory_order_relaxed); ++side)
         {
+            // The twin's face lies elsewhere in the tables: its corners fetched a few sides ahead.
+            if (side + 8 < end)
+            {
+                const int twin = s.twin[side + 8];
+                __builtin_prefetch(&s.face[size_t(twin)]);
+                __builtin_prefetch(&s.corner[size_t(twin)]);
+            }
+            if (side + 4 < end)
+            {
+                const int twin = s.twin[side + 4];
+                const int g = s.face[size_t(twin)];
+                for (int c = s.start[size_t(g)]; c < s.start[size_t(g) + 1]; ++c)
+                    __builtin_prefetch(&s.pos[size_t(s.corner[size_t(c)])]);
+            }
             if (!SideBendsOut(s, int(side)))
                 ok = false;
         }
@@ -450,6 +470,9 @@ std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleE
     RunInEqualRuns(size_t(numVerts), kElementsPerThread, [&](size_t begin, size_t end) {
         for (size_t v = begin; v < end && ok.load(std::memory_order_relaxed); ++v)
         {
+            // Only a fan's first step is known ahead: the others follow from it.
+            if (v + 4 < end && firstSide[v + 4] >= 0)
+                __builtin_prefetch(&steps[size_t(firstSide[v + 4])]);
             double angles = 0.0;
             const int count = fanStart[v + 1] - fanStart[v];
             if (count < 3 || !WalkFan(steps, firstSide[v], count, fans.data() + fanStart[v], angles) ||

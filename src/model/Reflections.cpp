@@ -267,6 +267,15 @@ public:
         RunInEqualRuns(numFaces, 4096, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i)
             {
+                // The corners a few faces ahead, then their records.
+                if (i + 8 < end)
+                    __builtin_prefetch(model.mFaces[i + 8].mList.get());
+                if (i + 4 < end)
+                {
+                    const SimpleFace& ahead = model.mFaces[i + 4];
+                    for (int k = 0; k < ahead.mNum; ++k)
+                        __builtin_prefetch(&static_cast<const SimpleVert*>(ahead.mList[k])->mPos);
+                }
                 const SimpleFace& f = model.mFaces[i];
                 centroids[i] = f.mNum > 0 ? f.GetCentroid() : Vec3D{};
                 byFaceDistance[i] = {f.mNum, Vec3Length(centroids[i]), int(i)};
@@ -1098,17 +1107,33 @@ void AlignModelWithNoSymmetry(SimplePoly& model, SimplePoly& hull, SymGroup& gro
         p = mirror;
     else
     {
-        double best = -1.0;
-        for (int i = 0; i < hull.mNumFaces; ++i)
-        {
-            const SimpleFace& f = hull.mFaces[i];
-            if (f.mFlags & E::kTemp)
-                continue;
-            const double length = Vec3LengthSq(f.GetVertexSum());
-            if (length > best)
+        // The first face farthest out by the sum of its corners. The sums are made on a few threads:
+        // the corners lie scattered over a big hull.
+        constexpr size_t kFacesPerRun = 4096;
+        const size_t numFaces = size_t(std::max(hull.mNumFaces, 0));
+        std::vector<double> lengths(numFaces);
+        RunInEqualRuns(numFaces, kFacesPerRun, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
             {
-                best = length;
-                Vec3Neg(p, f.mNormal);
+                if (i + 8 < end)
+                    __builtin_prefetch(hull.mFaces[i + 8].mList.get());
+                if (i + 4 < end)
+                {
+                    const SimpleFace& ahead = hull.mFaces[i + 4];
+                    for (int k = 0; k < ahead.mNum; ++k)
+                        __builtin_prefetch(&static_cast<const SimpleVert*>(ahead.mList[k])->mPos);
+                }
+                const SimpleFace& f = hull.mFaces[i];
+                lengths[i] = (f.mFlags & E::kTemp) ? -1.0 : Vec3LengthSq(f.GetVertexSum());
+            }
+        });
+        double best = -1.0;
+        for (size_t i = 0; i < numFaces; ++i)
+        {
+            if (lengths[i] > best)
+            {
+                best = lengths[i];
+                Vec3Neg(p, hull.mFaces[i].mNormal);
             }
         }
     }

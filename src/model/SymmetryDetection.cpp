@@ -137,6 +137,15 @@ bool FaceImagesUnique(const SimplePoly& model)
     RunInEqualRuns(size_t(std::max(model.mNumVerts, 0)), 4096, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end && unique.load(std::memory_order_relaxed); ++i)
         {
+            // The list a few vertices ahead, then its faces' normals.
+            if (i + 8 < end)
+                __builtin_prefetch(model.mVerts[i + 8].mList.get());
+            if (i + 4 < end)
+            {
+                const SimpleVert& ahead = model.mVerts[i + 4];
+                for (int a = 0; a < ahead.mNum; ++a)
+                    __builtin_prefetch(&static_cast<const SimpleFace*>(ahead.mList[a])->mNormal);
+            }
             const SimpleVert& v = model.mVerts[i];
             if (v.mFlags & E::kTemp)
                 continue;
@@ -700,6 +709,19 @@ bool SymmetryDetection::NoTurnCanHold() const
         RunInEqualRuns(numFaces, 4096, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i)
             {
+                // The corners a few faces ahead, then their records.
+                if (i + 8 < end)
+                    __builtin_prefetch(mModel.mFaces[i + 8].mList.get());
+                if (i + 4 < end)
+                {
+                    const SimpleFace& ahead = mModel.mFaces[i + 4];
+                    for (int k = 0; k < ahead.mNum; ++k)
+                    {
+                        const SimpleVert* corner = static_cast<const SimpleVert*>(ahead.mList[k]);
+                        __builtin_prefetch(corner);
+                        __builtin_prefetch(&corner->mPos);
+                    }
+                }
                 const SimpleFace& f = mModel.mFaces[i];
                 if (f.mNum < 3)
                 {

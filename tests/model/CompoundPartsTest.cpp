@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -317,6 +318,76 @@ TEST(CompoundParts, OneSidedSurfaceAddsNoVolume)
     EXPECT_TRUE(closed.GetNthFace(2)->mFlags & FaceVert::kReversed);
     EXPECT_TRUE(closed.GetNthFace(7)->mFlags & FaceVert::kReversed);
     EXPECT_FALSE(closed.GetNthFace(3)->mFlags & FaceVert::kReversed);
+}
+
+// The walk over the table of links stands in for the walk over the elements on a closed surface
+// whose faces are listed either way round: a face listed against a vertex's turn is found from the
+// vertex's record and comes out Reversed, and the part adds up to the solid's volume. A part that
+// comes out facing inwards, or a one-sided surface, is left to the element walk.
+TEST(CompoundParts, TableWalkOrientsFacesListedEitherWayRound)
+{
+    const std::vector<std::vector<int>> octaFaces = {{0, 2, 4}, {0, 5, 2}, {0, 3, 5}, {0, 4, 3},
+                                                     {1, 4, 2}, {1, 2, 5}, {1, 3, 4}, {1, 5, 3}};
+    // The tetrahemihexahedron: four of those faces and the three squares through the centre.
+    const std::vector<std::vector<int>> oneSidedFaces = {{0, 2, 4}, {0, 3, 5}, {1, 2, 5}, {1, 3, 4},
+                                                         {0, 2, 1, 3}, {2, 4, 3, 5}, {4, 0, 5, 1}};
+    struct Case
+    {
+        const char* name;
+        const std::vector<std::vector<int>>* faces;
+        std::vector<int> listedInsideOut;
+        bool walked;
+    };
+    const Case cases[] = {
+        {"all outwards", &octaFaces, {}, true},
+        {"two inside out", &octaFaces, {2, 7}, true},
+        {"five inside out", &octaFaces, {1, 3, 4, 5, 6}, true},
+        {"all inside out", &octaFaces, {0, 1, 2, 3, 4, 5, 6, 7}, false},
+        {"one-sided", &oneSidedFaces, {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PolySpec spec;
+        spec.verts = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        spec.faces = *c.faces;
+        for (const int f : c.listedInsideOut)
+            std::reverse(spec.faces[size_t(f)].begin(), spec.faces[size_t(f)].end());
+        Poly poly;
+        BuildSurface(poly, spec);
+        OneTypePerSide(poly);
+        std::vector<double> faceAreas, vertAreas;
+        for (const FaceVert* e = poly.mFaces.mFirst; e; e = e->mNext)
+            faceAreas.push_back(e->GetArea());
+        for (const FaceVert* e = poly.mVerts.mFirst; e; e = e->mNext)
+            vertAreas.push_back(e->GetArea());
+        std::vector<PartWalk> walks;
+        const bool walked =
+            WalkPartsByTable(poly.mFaces, poly.mVerts, ElementAreas{faceAreas.data(), vertAreas.data()}, walks);
+        ASSERT_EQ(walked, c.walked);
+        if (!walked)
+        {
+            EXPECT_TRUE(walks.empty());
+            continue;
+        }
+        ASSERT_EQ(walks.size(), 1u);
+        EXPECT_EQ(walks[0].start, poly.GetNthFace(0));
+        EXPECT_EQ(walks[0].numFaces, 8);
+        EXPECT_EQ(walks[0].numVerts, 6);
+        EXPECT_EQ(walks[0].numSideEnds, 24);
+        EXPECT_FALSE(walks[0].mixed);
+        // Three times the volume of the octahedron of vertex radius 1.
+        EXPECT_NEAR(walks[0].faceSum, 4.0, 1e-12);
+        EXPECT_GT(walks[0].vertSum, 0.0);
+        for (int f = 0; f < 8; ++f)
+        {
+            const bool insideOut =
+                std::find(c.listedInsideOut.begin(), c.listedInsideOut.end(), f) != c.listedInsideOut.end();
+            const uint32_t flags = poly.GetNthFace(f)->mFlags;
+            EXPECT_EQ((flags & FaceVert::kReversed) != 0, insideOut) << f;
+            EXPECT_FALSE(flags & (FaceVert::kVisitMark | FaceVert::kInvertMark | FaceVert::kOneSided)) << f;
+        }
+    }
 }
 
 TEST(CompoundParts, PartsOfACompoundAreFoundAndColoured)
