@@ -6,6 +6,7 @@
 #include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
+#include "kernel/ProgramClock.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
 #include "mesh/Model3D.h"
@@ -129,14 +130,16 @@ TEST_F(PrintOptionsDialogTest, ChoosingAPaperColourShowsItsNetsAtOnce)
     const int other = paper->GetCurSelItem() == 0 ? 1 : 0;
     paper->SetCurSel(other);
     const uint32_t chosen = paper->GetItemColor(other);
-    const double before = CPolyApp::GetLastIdleStepTime();
-    wxMilliSleep(5);
+    // The program's clock held at a time no idle step has had: the step that shows the nets reads it.
+    const double shownAt = CPolyApp::GetLastIdleStepTime() + 1000.0;
+    const double previousTime = SetFrozenTime(shownAt);
     wxCommandEvent event(wxEVT_COMBOBOX, paper->GetId());
     event.SetEventObject(paper);
     paper->GetEventHandler()->ProcessEvent(event);
+    SetFrozenTime(previousTime);
     ASSERT_TRUE(mesh->mCurrentNet);
     EXPECT_EQ(mesh->FindNetByColor(chosen), mesh->mCurrentNet);
-    EXPECT_GT(CPolyApp::GetLastIdleStepTime(), before);
+    EXPECT_EQ(CPolyApp::GetLastIdleStepTime(), shownAt);
 }
 
 // Escape in the open paper-colour list closes the list, not the dialog with the changes in it.
