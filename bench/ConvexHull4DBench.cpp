@@ -67,11 +67,12 @@ std::vector<Vec4D> BallPoints(int n, unsigned seed)
 // Both hulls of the same points each iteration, taking turns at going first, in processor time;
 // ours writes the polytope's faces and cells, and with finish the completion follows it. Counters
 // are medians: "ratio" is our hull over Qhull's, "finish_ratio" our hull and completion over it.
+// Our polytope is taken down, untimed, at the end of our turn: Qhull does not run beside it.
 void Hull4DOverQhull(benchmark::State& state, const std::vector<Vec4D>& points, bool finish)
 {
     std::vector<double> ours, completions, qhull;
     int cells = 0, facets = 0;
-    std::unique_ptr<Polytope4D> p;
+    double outside = -1.0;
     bool oursFirst = true;
     for (auto _ : state)
     {
@@ -79,8 +80,7 @@ void Hull4DOverQhull(benchmark::State& state, const std::vector<Vec4D>& points, 
         {
             if ((turn == 0) == oursFirst)
             {
-                p.reset();
-                p = FromPoints(points);
+                std::unique_ptr<Polytope4D> p = FromPoints(points);
                 double start = ProcessSeconds();
                 benchmark::DoNotOptimize(p->CreateConvexHull());
                 ours.push_back(ProcessSeconds() - start);
@@ -91,6 +91,9 @@ void Hull4DOverQhull(benchmark::State& state, const std::vector<Vec4D>& points, 
                     benchmark::DoNotOptimize(p->FinishPolytope());
                     completions.push_back(ProcessSeconds() - start);
                 }
+                // Convexity, untimed: how far the farthest input point lies outside a cell.
+                if (!finish && outside < 0.0)
+                    outside = double(FarthestOutsideACell(*p, points));
             }
             else
             {
@@ -116,9 +119,9 @@ void Hull4DOverQhull(benchmark::State& state, const std::vector<Vec4D>& points, 
         state.counters["finish_s"] = Median(completions);
         state.counters["finish_ratio"] = Median(totals) / qhullMedian;
     }
-    // Convexity, untimed: how far the farthest input point lies outside a cell (at most 1e-7).
-    if (p && !finish)
-        state.counters["outside"] = double(FarthestOutsideACell(*p, points));
+    // At most 1e-7.
+    if (!finish)
+        state.counters["outside"] = outside;
 }
 
 void BM_Hull4DOverQhull(benchmark::State& state)
