@@ -76,10 +76,11 @@ bool NormalsCoplanar(const SimpleFace* a, const SimpleFace* b)
     return Vec3Equal(a->mNormal, b->mNormal, kTol) || Vec3EqualNeg(a->mNormal, b->mNormal, kTol);
 }
 
-// Appends a record for every place where g runs a->b or b->a. False when g is a face before f, or f
-// itself at a corner before k: the edge was handled from that face already.
-bool CollectEdgeFaces(SimpleFace* g, const SimpleVert* a, const SimpleVert* b, const SimpleFace* f, int k,
-                      std::vector<EdgeFace>& out)
+// Appends a record for every place where g runs a->b or b->a, marked where it runs from lower, the
+// end of lower index. False when g is a face before f, or f itself at a corner before k: the edge
+// was handled from that face already.
+bool CollectEdgeFaces(SimpleFace* g, const SimpleVert* a, const SimpleVert* b, const SimpleVert* lower,
+                      const SimpleFace* f, int k, std::vector<EdgeFace>& out)
 {
     const int n = g->mNum;
     const SimpleElem* const* corners = g->mList.get();
@@ -93,6 +94,8 @@ bool CollectEdgeFaces(SimpleFace* g, const SimpleVert* a, const SimpleVert* b, c
             return false;
         EdgeFace record;
         record.Set(g, j);
+        if (p == lower)
+            record.mFlags = EdgeFace::kFromLowerIndex;
         out.push_back(record);
     }
     return true;
@@ -134,8 +137,19 @@ void MarkFirstEnd(EdgeInstance& instance, int n, const SimpleVert* end)
 {
     for (int i = 0; i < n; ++i)
     {
-        EdgeFace& r = instance.mRecords[i];
+        EdgeFace& r = instance.Records()[i];
         if (r.mFace->mList[r.mCorner] == end)
+            r.mFlags |= EdgeFace::kFromFirstEnd;
+    }
+}
+
+// The same, the first end being the one of lower index or not, by the marks of the scan.
+void MarkFirstEndByIndex(EdgeInstance& instance, int n, bool firstIsLower)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        EdgeFace& r = instance.Records()[i];
+        if (((r.mFlags & EdgeFace::kFromLowerIndex) != 0) == firstIsLower)
             r.mFlags |= EdgeFace::kFromFirstEnd;
     }
 }
@@ -172,12 +186,12 @@ void ReorderRecords(EdgeInstance& instance, const EdgeInstance& first, int m, co
     // only hold the one face of its id, and no rotation need be tried.
     bool idTwice = false;
     for (int k = 0; k + 1 < m && !idTwice; ++k)
-        idTwice = first.mRecords[k].mFace->mId == first.mRecords[k + 1].mFace->mId;
+        idTwice = first.Records()[k].mFace->mId == first.Records()[k + 1].mFace->mId;
     if (!idTwice)
         return;
     for (int k = 0; k + 1 < m; ++k)
     {
-        const EdgeFace& ref = first.mRecords[k];
+        const EdgeFace& ref = first.Records()[k];
         const SimpleFace* f = ref.mFace;
         Vec3D normal;
         rotation.Transform(normal, f->mNormal);
@@ -188,7 +202,7 @@ void ReorderRecords(EdgeInstance& instance, const EdgeInstance& first, int m, co
         int bestQuality = 0, firstBest = -1, lastParity = -1;
         for (int idx = k; idx < m; ++idx)
         {
-            const EdgeFace& cand = instance.mRecords[idx];
+            const EdgeFace& cand = instance.Records()[idx];
             const SimpleFace* d = cand.mFace;
             if (d->mId != f->mId || d->mNum != f->mNum)
                 continue;
@@ -210,7 +224,7 @@ void ReorderRecords(EdgeInstance& instance, const EdgeInstance& first, int m, co
         }
         const int chosen = lastParity >= 0 ? lastParity : firstBest;
         if (chosen > k)
-            std::swap(instance.mRecords[k], instance.mRecords[chosen]);
+            std::swap(instance.Records()[k], instance.Records()[chosen]);
     }
 }
 
@@ -361,7 +375,7 @@ private:
 
 void InstanceEnds(const EdgeInstance& inst, SimpleVert*& a, SimpleVert*& b)
 {
-    const EdgeFace& r0 = inst.mRecords[0];
+    const EdgeFace& r0 = inst.Records()[0];
     a = CornerOf(*r0.mFace, r0.mCorner);
     b = CornerOf(*r0.mFace, r0.mCorner + 1 < r0.mFace->mNum ? r0.mCorner + 1 : 0);
 }
@@ -422,6 +436,7 @@ void ScanFaceEdges(SimplePoly& poly, int maxType, int fi, EdgeScan& scan)
             continue;
 
         records.clear();
+        const SimpleVert* lower = std::min(a, b, std::less<const SimpleVert*>());
         bool handled = false;
         const SimpleElem* previous = nullptr;
         for (int t = 0; t < a->mNum && !handled; ++t)
@@ -430,7 +445,7 @@ void ScanFaceEdges(SimplePoly& poly, int maxType, int fi, EdgeScan& scan)
             if (!g || g == previous)
                 continue;  // a face listed twice was searched whole the first time
             previous = g;
-            handled = !CollectEdgeFaces(g, a, b, f, k, records);
+            handled = !CollectEdgeFaces(g, a, b, lower, f, k, records);
         }
         if (handled)
             continue;
@@ -571,7 +586,7 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
                     inst->mFlags |= EdgeInstance::kReached;
                     if (firstPass)
                         ++reachedCount[size_t(t->mIndex)];
-                    MarkFirstEnd(*inst, t->mNumFaces, &poly.mVerts[i0]);
+                    MarkFirstEndByIndex(*inst, t->mNumFaces, i0 < i1);
                     ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation, runCorners);
                 }
             }
@@ -854,13 +869,16 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         ReservePresent(typeOfEdge, ends.capacity());
         // The keys of each first end's type chained in one array: a model without symmetry has
         // a vertex type per vertex, and a list of its own for each cost more to make and free than
-        // the lookups.
+        // the lookups. Room for about as many types as the rotations leave orbits of edges, grown
+        // when more come: a big symmetric model has a few in a thousand edges, and room for every
+        // edge was tens of megabytes made present and left unused.
+        const size_t expectedTypes = ends.capacity() / size_t(std::max(group.mOrder, 1)) + 1024;
         std::vector<EdgeTypeKey> keys;
-        ReservePresent(keys, ends.capacity());
+        ReservePresent(keys, expectedTypes);
         std::vector<int32_t> firstKey = PresentVector<int32_t>(size_t(maxType + 1), -1);
         std::vector<int32_t> lastKey = PresentVector<int32_t>(size_t(maxType + 1), -1);
         std::vector<int> typeFaceIds;
-        ReservePresent(typeFaceIds, 2 * ends.capacity());
+        ReservePresent(typeFaceIds, 2 * expectedTypes);
         // Two sets of scans: the next block's faces are scanned while the edges of this one take
         // their types; the scan reads the model and writes only its own lists.
         std::vector<EdgeScan> scanSets[2] = {std::vector<EdgeScan>(kScanRuns), std::vector<EdgeScan>(kScanRuns)};
@@ -940,6 +958,10 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                         const auto k = int32_t(keys.size());
                         typeIndex = k;
                         made.push_back(type);
+                        if (keys.size() == keys.capacity())
+                            ReservePresent(keys, 2 * keys.size());
+                        if (typeFaceIds.size() + size_t(m) > typeFaceIds.capacity())
+                            ReservePresent(typeFaceIds, 2 * (typeFaceIds.size() + size_t(m)));
                         keys.push_back({e.bType, m, e.lengthSq, typeFaceIds.size(), type});
                         int32_t& last = lastKey[size_t(e.aType)];
                         (last >= 0 ? keys[size_t(last)].next : firstKey[size_t(e.aType)]) = k;
@@ -950,7 +972,9 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                     if (!inst)
                         return fail();
                     const int ia = int(a - poly.mVerts.get()), ib = int(b - poly.mVerts.get());
-                    ends.push_back({std::min(ia, ib), std::max(ia, ib), inst});
+                    inst->mEnds[0] = std::min(ia, ib);
+                    inst->mEnds[1] = std::max(ia, ib);
+                    ends.push_back({inst->mEnds[0], inst->mEnds[1], inst});
                     typeOfEdge.push_back(typeIndex);
                 }
             }
@@ -980,7 +1004,7 @@ void LinkCoplanarSlots(SimplePoly& poly, SimpEdgeType* types)
         if (t->mNumFaces == 2)
             continue;
         EdgeSlot* slots = t->mSlots;
-        const EdgeFace* records = t->mFirstInstance->mRecords;
+        const EdgeFace* records = t->mFirstInstance->Records();
         for (int s = 0; s < t->mNumFaces; ++s)
             slots[s].mCoplanarNext = slots[s].mCoplanarPrev = s;
         for (int s = 1; s < t->mNumFaces; ++s)
@@ -1018,7 +1042,7 @@ void PairAlongRings(EdgeSlot* slots, int i, int c)
 int FindPartner(SimpEdgeType& t, int i)
 {
     const EdgeSlot* slots = t.mSlots;
-    const EdgeFace* records = t.mFirstInstance->mRecords;
+    const EdgeFace* records = t.mFirstInstance->Records();
     const int n = t.mNumFaces;
     auto coplanar = [&](int a, int b) { return NormalsCoplanar(records[a].mFace, records[b].mFace); };
     auto hasMate = [&](int s) { return slots[s].mCoplanarNext >= 0 && slots[s].mCoplanarNext != s; };

@@ -16,6 +16,9 @@ struct EdgeFace
     static constexpr uint32_t kTowardFirst = 0x1;   // walked toward the corner at the edge's first position
     static constexpr uint32_t kTowardSecond = 0x2;  // walked toward the other corner
     static constexpr uint32_t kFromFirstEnd = 0x4;  // the face runs from the type's first end to its second
+    // The face runs from the end of lower index in the model's vertices: set where the faces are
+    // scanned for the edges, so that marking the ends later needs no face fetched.
+    static constexpr uint32_t kFromLowerIndex = 0x8;
 
     void Set(SimpleFace* face, int corner)
     {
@@ -23,9 +26,11 @@ struct EdgeFace
         mCorner = corner;
     }
 
+    // The two words first and the pointer last: 16 bytes where the other order padded to 24, on
+    // records a big model has millions of.
     uint32_t mFlags = 0;
-    SimpleFace* mFace = nullptr;
     int32_t mCorner = -1;  // the edge runs from this corner of the face to the next
+    SimpleFace* mFace = nullptr;
 };
 
 class SimpEdgeType;
@@ -36,9 +41,16 @@ struct EdgeInstance
 {
     static constexpr uint32_t kReached = 0x1;  // found as an image of the type's first edge
 
+    // The records lie right after the instance, in its block.
+    EdgeFace* Records() { return reinterpret_cast<EdgeFace*>(this + 1); }
+    const EdgeFace* Records() const { return reinterpret_cast<const EdgeFace*>(this + 1); }
+
     uint32_t mFlags = 0;
     int32_t mNumRecords = 0;
-    EdgeFace* mRecords = nullptr;  // right after the instance, in its block
+    // The ends' indices in the model's vertices, lower first, as the scan of the faces found them
+    // (with the records' kFromLowerIndex marks): passes over the edges then fetch no face for
+    // them. -1 for an edge made otherwise.
+    int32_t mEnds[2] = {-1, -1};
     EdgeInstance* mNext = nullptr;
     SimpEdgeType* mOwner = nullptr;  // the type whose list it is in
 };
@@ -176,9 +188,15 @@ private:
     // them than finding their types. Shared by the types of a list; the last one frees it.
     // The types themselves lie in blocks of their own there, one after the other as made, so that
     // the passes over a big model's types read memory in order rather than one heap record each.
+    struct LargeBlockFree
+    {
+        void operator()(std::byte* block) const;
+    };
     struct InstanceArena
     {
-        std::vector<std::unique_ptr<std::byte[]>> blocks;
+        // Large blocks: on huge pages, and handed out again to the scratch tables that follow
+        // while a LargeBlockReuse stands.
+        std::vector<std::unique_ptr<std::byte, LargeBlockFree>> blocks;
         std::vector<size_t> filled;  // the bytes taken in each block before the last
         size_t used = 0;
         size_t size = 0;
