@@ -55,3 +55,35 @@ int PointCells::Nearest(const Vec3D& p) const
     });
     return best;
 }
+
+void PointCells::NearestOfEach(const Vec3D* points, size_t count, int* out) const
+{
+    // Each step only fetches ahead, for the cell each point lies in: Nearest then answers from
+    // memory at hand, and alone decides.
+    constexpr size_t kAtOnce = 16;
+    for (size_t from = 0; from < count; from += kAtOnce)
+    {
+        const size_t n = std::min(kAtOnce, count - from);
+        const Vec3D* p = points + from;
+        uint64_t keys[kAtOnce];
+        for (size_t i = 0; i < n; ++i)
+        {
+            keys[i] = Hash(CellNumber(p[i].x), CellNumber(p[i].y), CellNumber(p[i].z));
+            __builtin_prefetch(mRunStarts.data() + size_t(keys[i] >> mRunShift));
+        }
+        for (size_t i = 0; i < n; ++i)
+        {
+            const size_t start = mRunStarts[size_t(keys[i] >> mRunShift)];
+            if (start < mCells.size())
+                __builtin_prefetch(mCells.data() + start);
+        }
+        for (size_t i = 0; i < n; ++i)
+        {
+            const size_t k = First(keys[i]);
+            if (k < mCells.size() && mCells[k].first == keys[i])
+                __builtin_prefetch(mPoints.data() + mCells[k].second);
+        }
+        for (size_t i = 0; i < n; ++i)
+            out[from + i] = Nearest(p[i]);
+    }
+}

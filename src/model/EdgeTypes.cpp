@@ -1,4 +1,5 @@
 #include "kernel/HugePages.h"
+#include "kernel/LargeBlockAllocator.h"
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
@@ -176,18 +177,25 @@ bool CornersAt(const SimpleFace& d, const std::vector<Vec3D>& points, bool forwa
     return false;
 }
 
+// Both edges of a type list their faces by id, with the same ids: where no id comes twice, slot k
+// can only hold the one face of its id, and the records need no reordering.
+bool FacesShareAnId(const EdgeInstance& first, int m)
+{
+    for (int k = 0; k + 1 < m; ++k)
+    {
+        if (first.Records()[k].mFace->mId == first.Records()[k + 1].mFace->mId)
+            return true;
+    }
+    return false;
+}
+
 // Puts the instance's records in the order of the first instance's records under the rotation, so
 // that slot k of every edge holds the image of the face in slot k of the first.
 // corners is scratch, kept by the caller: a model's every edge comes here.
 void ReorderRecords(EdgeInstance& instance, const EdgeInstance& first, int m, const Mat3& rotation,
                     std::vector<Vec3D>& corners)
 {
-    // Both edges list their faces by id, with the same ids: where no id comes twice, slot k can
-    // only hold the one face of its id, and no rotation need be tried.
-    bool idTwice = false;
-    for (int k = 0; k + 1 < m && !idTwice; ++k)
-        idTwice = first.Records()[k].mFace->mId == first.Records()[k + 1].mFace->mId;
-    if (!idTwice)
+    if (!FacesShareAnId(first, m))
         return;
     for (int k = 0; k + 1 < m; ++k)
     {
@@ -308,6 +316,14 @@ public:
         const int i = mCells.Nearest(p);
         index = i < 0 ? -1 : mIndices[size_t(i)];
         return i < 0 ? nullptr : mVerts[size_t(i)];
+    }
+
+    // The index of the vertex at each of count points, -1 where none is, as Find gives it.
+    void FindEach(const Vec3D* points, size_t count, int* indices) const
+    {
+        mCells.NearestOfEach(points, count, indices);
+        for (size_t k = 0; k < count; ++k)
+            indices[k] = indices[k] < 0 ? -1 : mIndices[size_t(indices[k])];
     }
 
 private:
@@ -471,11 +487,47 @@ struct EdgeByEnds
     EdgeInstance* edge;
 };
 
+// Types matched at a time, their edges' fetches overlapping.
+constexpr size_t kTypesAtOnce = 16;
+
+// The first ends of a run of types, each vertex once: its positions, and where each type's two ends
+// are among them. And whether each type's first edge has faces of one id, to be told apart by
+// their places.
+struct RunEnds
+{
+    RunEnds(const SimplePoly& poly, const std::vector<SimpEdgeType*>& types, size_t begin, size_t end)
+    {
+        std::vector<int> verts;
+        verts.reserve(2 * (end - begin));
+        for (size_t k = begin; k < end; ++k)
+        {
+            for (const SimpleVert* v : types[k]->mEnds)
+                verts.push_back(int(v - poly.mVerts.get()));
+        }
+        std::vector<int> distinct = verts;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        endAt.reserve(verts.size());
+        for (const int v : verts)
+            endAt.push_back(int(std::lower_bound(distinct.begin(), distinct.end(), v) - distinct.begin()));
+        positions.reserve(distinct.size());
+        for (const int v : distinct)
+            positions.push_back(poly.mVerts[v].mPos);
+        sharedIds.reserve(end - begin);
+        for (size_t k = begin; k < end; ++k)
+            sharedIds.push_back(FacesShareAnId(*types[k]->mFirstInstance, types[k]->mNumFaces));
+    }
+
+    std::vector<Vec3D> positions;
+    std::vector<int> endAt;  // two a type
+    std::vector<bool> sharedIds;
+};
+
 // Finds the images of every type's first edge under the group's rotations; edges that no rotation
 // reaches go into new types, which the next pass treats the same way. Images are found through the
 // position of their ends, so that a type's edges are never scanned once per rotation.
 bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, const SymGroup& group,
-                    const std::vector<EdgeByEnds>& ends, const std::vector<int32_t>& typeOfEdge,
+                    const LargeVector<EdgeByEnds>& ends, const LargeVector<int32_t>& typeOfEdge,
                     const std::function<const VertexLocator&()>& locate)
 {
     std::vector<Mat3> rotations;
@@ -505,15 +557,16 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
     // beside each other where a search of all edges missed the cache at nearly every step. The
     // ends come from where the edges were made: read back from the edges' faces, type by type,
     // they cost a few scattered fetches an edge.
-    std::vector<int> edgeStart(size_t(std::max(poly.mNumVerts, 0)) + 1, 0);
+    // Tables of the model's size on large pages, which the reuse of CreatePoly may hand on.
+    LargeVector<int> edgeStart(size_t(std::max(poly.mNumVerts, 0)) + 1, 0);
     for (const EdgeByEnds& e : ends)
         ++edgeStart[size_t(e.low) + 1];
     for (size_t i = 1; i < edgeStart.size(); ++i)
         edgeStart[i] += edgeStart[i - 1];
     using EndEdge = std::pair<int, EdgeInstance*>;  // the higher end's index, the edge
-    std::vector<EndEdge> edgesAt(ends.size());
+    UninitLargeVector<EndEdge> edgesAt(ends.size());
     {
-        std::vector<int> fill(edgeStart.begin(), edgeStart.end() - 1);
+        LargeVector<int> fill(edgeStart.begin(), edgeStart.end() - 1);
         for (const EdgeByEnds& e : ends)
             edgesAt[size_t(fill[size_t(e.low)]++)] = {e.high, e.edge};
     }
@@ -560,34 +613,59 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
         // images under one rotation then lie near one another too.
         const size_t typesPerThread = std::max<size_t>(1, kMatchesPerThread / std::max<size_t>(rotations.size(), 1));
         ElemList::RunInParts(pass.size(), typesPerThread, [&](size_t begin, size_t end) {
-            std::optional<VertexImages> own;
             std::optional<std::vector<Vec3D>> ownCorners;
             if (begin != 0)
-            {
-                own.emplace(poly, locator);
                 ownCorners.emplace();
-            }
-            VertexImages& runImages = own ? *own : images;
             std::vector<Vec3D>& runCorners = ownCorners ? *ownCorners : corners;
+            RunEnds ends(poly, pass, begin, end);
+            std::vector<Vec3D> rotated(ends.positions.size());
+            std::vector<int> image(ends.positions.size());
             for (const Mat3& rotation : rotations)
             {
-                runImages.Begin(rotation);
-                for (size_t k = begin; k < end; ++k)
+                // The images of all the run's ends at once, their lookups overlapping.
+                for (size_t u = 0; u < rotated.size(); ++u)
+                    rotation.Transform(rotated[u], ends.positions[u]);
+                locator.FindEach(rotated.data(), rotated.size(), image.data());
+                // A few types at a time, each step's fetches started for all of them before the
+                // next step reads any: the edges found lie scattered over the model.
+                for (size_t from = begin; from < end; from += kTypesAtOnce)
                 {
-                    SimpEdgeType* t = pass[k];
-                    const int i0 = runImages.Of(t->mEnds[0]);
-                    const int i1 = runImages.Of(t->mEnds[1]);
-                    if (i0 < 0 || i1 < 0 || i0 == i1)
-                        continue;
-                    // The owner first: another run may be marking an edge of another type.
-                    EdgeInstance* inst = findEdge(i0, i1);
-                    if (!inst || inst->mOwner != t || (inst->mFlags & EdgeInstance::kReached))
-                        continue;
-                    inst->mFlags |= EdgeInstance::kReached;
-                    if (firstPass)
-                        ++reachedCount[size_t(t->mIndex)];
-                    MarkFirstEndByIndex(*inst, t->mNumFaces, i0 < i1);
-                    ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation, runCorners);
+                    const size_t count = std::min(kTypesAtOnce, end - from);
+                    int i0[kTypesAtOnce], i1[kTypesAtOnce];
+                    for (size_t j = 0; j < count; ++j)
+                    {
+                        const size_t at = 2 * (from + j - begin);
+                        i0[j] = image[size_t(ends.endAt[at])];
+                        i1[j] = image[size_t(ends.endAt[at + 1])];
+                        if (i0[j] >= 0 && i1[j] >= 0)
+                            __builtin_prefetch(&edgeStart[size_t(std::min(i0[j], i1[j]))]);
+                    }
+                    for (size_t j = 0; j < count; ++j)
+                    {
+                        if (i0[j] >= 0 && i1[j] >= 0)
+                            __builtin_prefetch(edgesAt.data() + edgeStart[size_t(std::min(i0[j], i1[j]))]);
+                    }
+                    EdgeInstance* found[kTypesAtOnce];
+                    for (size_t j = 0; j < count; ++j)
+                    {
+                        found[j] = i0[j] < 0 || i1[j] < 0 || i0[j] == i1[j] ? nullptr : findEdge(i0[j], i1[j]);
+                        if (found[j])
+                            __builtin_prefetch(found[j]);
+                    }
+                    for (size_t j = 0; j < count; ++j)
+                    {
+                        SimpEdgeType* t = pass[from + j];
+                        EdgeInstance* inst = found[j];
+                        // The owner first: another run may be marking an edge of another type.
+                        if (!inst || inst->mOwner != t || (inst->mFlags & EdgeInstance::kReached))
+                            continue;
+                        inst->mFlags |= EdgeInstance::kReached;
+                        if (firstPass)
+                            ++reachedCount[size_t(t->mIndex)];
+                        MarkFirstEndByIndex(*inst, t->mNumFaces, i0[j] < i1[j]);
+                        if (ends.sharedIds[from + j - begin])
+                            ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation, runCorners);
+                    }
                 }
             }
         });
@@ -839,8 +917,8 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
 
     SimpEdgeType* head = nullptr;
     SimpEdgeType* tail = nullptr;
-    std::vector<EdgeByEnds> ends;  // every edge, as it is made
-    std::vector<int32_t> typeOfEdge;  // beside it: its type's place in the order the types were made
+    LargeVector<EdgeByEnds> ends;  // every edge, as it is made
+    LargeVector<int32_t> typeOfEdge;  // beside it: its type's place in the order the types were made
     std::vector<SimpEdgeType*> made;  // the types in that order
     // The positions the images are looked up by: on a big model the table is made while the edges
     // are found, which read the vertices and write none of them.
