@@ -114,6 +114,18 @@ struct EdgeTypeKey
     int32_t next = -1;  // the next key of the same first end's type, in the order made
 };
 
+// The first m ids of a and b agree. A loop in place: an edge has few faces, mostly two, and the
+// library's comparison is a call for every edge of the model.
+bool SameIds(const int* a, const int* b, int m)
+{
+    for (int i = 0; i < m; ++i)
+    {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 // Stable, by face id. An edge has few faces, mostly two: a merge sort would ask for a buffer at
 // every edge of the model.
 void SortByFaceId(std::vector<EdgeFace>& records)
@@ -853,12 +865,15 @@ void NumberTypesInOrder(Elem* elems, int count)
         if (walkOf[i] == int(i))
             numberOf[i] = id++;
     }
-    for (size_t i = 0; i < n; ++i)
-    {
-        if (walkOf[i] >= 0)
-            elems[i].mId = numberOf[size_t(walkOf[i])];
-        elems[i].mFlags &= ~E::kDone;
-    }
+    // On a few threads: a pass over every record of a big model, each written alone.
+    RunInEqualRuns(n, 16384, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            if (walkOf[i] >= 0)
+                elems[i].mId = numberOf[size_t(walkOf[i])];
+            elems[i].mFlags &= ~E::kDone;
+        }
+    });
 }
 }  // namespace
 
@@ -994,8 +1009,18 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
             for (size_t run = 0; run < runs; ++run)
             {
                 const EdgeScan& scan = scans[run];
-                for (const FoundEdge& e : scan.edges)
+                constexpr size_t kKeyAhead = 4;
+                for (size_t ei = 0; ei < scan.edges.size(); ++ei)
                 {
+                    // The first key of a later edge's first end fetched now: the keys are read
+                    // where the edges' ends send them, one wait each otherwise.
+                    if (ei + kKeyAhead < scan.edges.size())
+                    {
+                        const int32_t ahead = firstKey[size_t(scan.edges[ei + kKeyAhead].aType)];
+                        if (ahead >= 0)
+                            __builtin_prefetch(keys.data() + ahead);
+                    }
+                    const FoundEdge& e = scan.edges[ei];
                     const int m = e.m;
                     if (m % 2 == 1 || m < 2)
                     {
@@ -1018,7 +1043,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                         const EdgeTypeKey& candidate = keys[size_t(k)];
                         if (candidate.secondEndId == e.bType && candidate.numFaces == m &&
                             WithinTol(candidate.lengthSq, e.lengthSq, kTol) &&
-                            std::equal(faceIds, faceIds + m, typeFaceIds.data() + candidate.faceIdsAt))
+                            SameIds(faceIds, typeFaceIds.data() + candidate.faceIdsAt, m))
                         {
                             type = candidate.type;
                             typeIndex = k;

@@ -154,13 +154,6 @@ std::vector<size_t> SimpEdgeType::InstanceBlockRuns(size_t runs) const
     return ends;
 }
 
-size_t SimpEdgeType::InstanceBytes(int numRecords)
-{
-    constexpr size_t kAlign = alignof(std::max_align_t);
-    const size_t n = size_t(std::max(numRecords, 0));
-    return (sizeof(EdgeInstance) + n * sizeof(EdgeFace) + kAlign - 1) / kAlign * kAlign;
-}
-
 void SimpEdgeType::AppendInstance(EdgeInstance* instance)
 {
     instance->mNext = nullptr;

@@ -142,19 +142,34 @@ public:
         const InstanceArena& arena = *mArena;
         return k + 1 < arena.blocks.size() ? arena.filled[k] : arena.used;
     }
+    // At most how many instances block k holds: each has a record at least.
+    size_t MostInstancesInBlock(size_t k) const { return InstanceBlockBytes(k) / InstanceBytes(1); }
     // Where runs of blocks end, for at most runs runs of about equal bytes, in order: ends[r] is
     // the block after run r.
     std::vector<size_t> InstanceBlockRuns(size_t runs) const;
+    // The owner of an instance a few ahead is fetched while this one is visited: the passes read
+    // each edge's type, and a big model's types lie scattered beside its edges in order.
     template <class Visit>
     void ForEachInstanceInBlock(size_t k, Visit visit) const
     {
+        constexpr int kAhead = 8;
         const InstanceArena& arena = *mArena;
+        std::byte* block = arena.blocks[k].get();
         const size_t end = k + 1 < arena.blocks.size() ? arena.filled[k] : arena.used;
+        size_t ahead = 0;
+        int aheadCount = 0;
         for (size_t at = 0; at < end;)
         {
-            auto* instance = reinterpret_cast<EdgeInstance*>(arena.blocks[k].get() + at);
+            for (; aheadCount < kAhead && ahead < end; ++aheadCount)
+            {
+                const auto* next = reinterpret_cast<const EdgeInstance*>(block + ahead);
+                __builtin_prefetch(next->mOwner);
+                ahead += InstanceBytes(next->mNumRecords);
+            }
+            auto* instance = reinterpret_cast<EdgeInstance*>(block + at);
             visit(*instance);
             at += InstanceBytes(instance->mNumRecords);
+            --aheadCount;
         }
     }
 
@@ -204,8 +219,14 @@ private:
         size_t typesUsed = 0;  // in the last type block
         size_t typesHeld = 0;  // room of the last type block, in types
     };
-    // An instance's bytes with its records, up to the next place an instance may start.
-    static size_t InstanceBytes(int numRecords);
+    // An instance's bytes with its records, up to the next place an instance may start. Inline: the
+    // passes over the instances step by it.
+    static size_t InstanceBytes(int numRecords)
+    {
+        constexpr size_t kAlign = alignof(std::max_align_t);
+        const size_t n = size_t(numRecords > 0 ? numRecords : 0);
+        return (sizeof(EdgeInstance) + n * sizeof(EdgeFace) + kAlign - 1) / kAlign * kAlign;
+    }
     std::shared_ptr<InstanceArena> mArena;
 };
 

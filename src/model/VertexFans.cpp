@@ -605,9 +605,10 @@ bool AnyCoincidentVerts(const SimplePoly& poly)
             positions.push_back(poly.mVerts[i].mPos);
     }
     const PointCells cells(std::move(positions), kTol);
-    bool any = false;
-    cells.VisitNeighbours([&](int, int) { any = true; });
-    return any;
+    // On a few threads: the look-ups of the points near their cells' borders are scattered.
+    std::atomic<bool> any{false};
+    cells.VisitNeighboursInParts([&](int, int) { any.store(true, std::memory_order_relaxed); });
+    return any.load();
 }
 
 // The edge types as rotation orbits by the ends of their edges; null unless every edge lies in two
@@ -664,6 +665,7 @@ std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const S
             runCounts[run].assign(numOrbits, 0);
         for (size_t k = begin; k < end; ++k)
         {
+            ReservePresent(made[k], types->MostInstancesInBlock(k) + 1);
             types->ForEachInstanceInBlock(k, [&](const EdgeInstance& inst) {
                 const EdgeFace& r = inst.Records()[0];
                 int a, b;
