@@ -19,11 +19,15 @@ PointCells::PointCells(std::vector<Vec3D> points, double tol)
 {
     mCells.reserve(mPoints.size());
     PrefaultPages(mCells.data(), mPoints.size() * sizeof(mCells[0]));
-    for (size_t i = 0; i < mPoints.size(); ++i)
-    {
-        const Vec3D& p = mPoints[i];
-        mCells.emplace_back(Hash(CellNumber(p.x), CellNumber(p.y), CellNumber(p.z)), int(i));
-    }
+    mCells.resize(mPoints.size());
+    // The cells on a few threads, each point's alone.
+    RunInEqualRuns(mPoints.size(), size_t(1) << 14, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const Vec3D& p = mPoints[i];
+            mCells[i] = {Hash(CellNumber(p.x), CellNumber(p.y), CellNumber(p.z)), int(i)};
+        }
+    });
     SortByKeyThenIndex(mCells);
 
     // About two cells a run: the hashes are mixed, so their top bits spread the cells evenly.

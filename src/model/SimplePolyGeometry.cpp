@@ -286,16 +286,21 @@ void SimplePoly::ClearFlags(uint32_t mask)
 
 void SimplePoly::ResetTypeIds()
 {
-    for (int i = 0; i < mNumVerts; ++i)
-    {
-        mVerts[i].mId = i;
-        mVerts[i].mNextOfType = &mVerts[i];
-    }
-    for (int i = 0; i < mNumFaces; ++i)
-    {
-        mFaces[i].mId = i;
-        mFaces[i].mNextOfType = &mFaces[i];
-    }
+    // On a few threads: passes over every record of a big model, each written alone.
+    RunInEqualRuns(size_t(std::max(mNumVerts, 0)), 16384, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            mVerts[int(i)].mId = int(i);
+            mVerts[int(i)].mNextOfType = &mVerts[int(i)];
+        }
+    });
+    RunInEqualRuns(size_t(std::max(mNumFaces, 0)), 16384, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            mFaces[int(i)].mId = int(i);
+            mFaces[int(i)].mNextOfType = &mFaces[int(i)];
+        }
+    });
 }
 
 void SimplePoly::ResetCoincidence()
@@ -585,8 +590,10 @@ void SimplePoly::Translate(const Vec3D& v)
 {
     if (!HasComponentOutside(v, kTol))
         return;
-    for (int i = 0; i < mNumVerts; ++i)
-        Vec3SubFrom(mVerts[i].mPos, v);
+    RunInEqualRuns(size_t(std::max(mNumVerts, 0)), 16384, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            Vec3SubFrom(mVerts[int(i)].mPos, v);
+    });
     VertsMoved();
 }
 
@@ -624,8 +631,10 @@ void SimplePoly::Scale(double f)
     }
     if (IsUnitRatio(f))
         return;
-    for (int i = 0; i < mNumVerts; ++i)
-        Vec3Scale(mVerts[i].mPos, mVerts[i].mPos, f);
+    RunInEqualRuns(size_t(std::max(mNumVerts, 0)), 16384, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            Vec3Scale(mVerts[int(i)].mPos, mVerts[int(i)].mPos, f);
+    });
     VertsMoved();
     if (!(mFlags & kHasEmptyFaces))
         return;
