@@ -56,7 +56,7 @@ public:
         });
         for (size_t f = 1; f < mStart.size(); ++f)
             mStart[f] += mStart[f - 1];
-        mEntries = PresentVector<EdgeFace*>(mStart.back(), nullptr);
+        mEntries.assign(mStart.back(), nullptr);
     }
 
     EdgeFace*& At(const SimpleFace* face, int corner)
@@ -65,9 +65,11 @@ public:
     }
 
 private:
+    // On large pages: the table of the edges by their ends, as large and freed just before, is
+    // handed on while a LargeBlockReuse stands.
     const SimpleFace* mFaces;
     std::vector<size_t> mStart;
-    std::vector<EdgeFace*> mEntries;
+    LargeVector<EdgeFace*> mEntries;
 };
 
 struct FanWalk
