@@ -19,11 +19,15 @@ PointCells::PointCells(std::vector<Vec3D> points, double tol)
 {
     mCells.reserve(mPoints.size());
     PrefaultPages(mCells.data(), mPoints.size() * sizeof(mCells[0]));
-    for (size_t i = 0; i < mPoints.size(); ++i)
-    {
-        const Vec3D& p = mPoints[i];
-        mCells.emplace_back(Hash(CellNumber(p.x), CellNumber(p.y), CellNumber(p.z)), int(i));
-    }
+    mCells.resize(mPoints.size());
+    // The cells on a few threads, each point's alone.
+    RunInEqualRuns(mPoints.size(), size_t(1) << 14, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const Vec3D& p = mPoints[i];
+            mCells[i] = {Hash(CellNumber(p.x), CellNumber(p.y), CellNumber(p.z)), int(i)};
+        }
+    });
     SortByKeyThenIndex(mCells);
 
     // About two cells a run: the hashes are mixed, so their top bits spread the cells evenly.
@@ -54,4 +58,36 @@ int PointCells::Nearest(const Vec3D& p) const
         }
     });
     return best;
+}
+
+void PointCells::NearestOfEach(const Vec3D* points, size_t count, int* out) const
+{
+    // Each step only fetches ahead, for the cell each point lies in: Nearest then answers from
+    // memory at hand, and alone decides.
+    constexpr size_t kAtOnce = 16;
+    for (size_t from = 0; from < count; from += kAtOnce)
+    {
+        const size_t n = std::min(kAtOnce, count - from);
+        const Vec3D* p = points + from;
+        uint64_t keys[kAtOnce];
+        for (size_t i = 0; i < n; ++i)
+        {
+            keys[i] = Hash(CellNumber(p[i].x), CellNumber(p[i].y), CellNumber(p[i].z));
+            __builtin_prefetch(mRunStarts.data() + size_t(keys[i] >> mRunShift));
+        }
+        for (size_t i = 0; i < n; ++i)
+        {
+            const size_t start = mRunStarts[size_t(keys[i] >> mRunShift)];
+            if (start < mCells.size())
+                __builtin_prefetch(mCells.data() + start);
+        }
+        for (size_t i = 0; i < n; ++i)
+        {
+            const size_t k = First(keys[i]);
+            if (k < mCells.size() && mCells[k].first == keys[i])
+                __builtin_prefetch(mPoints.data() + mCells[k].second);
+        }
+        for (size_t i = 0; i < n; ++i)
+            out[from + i] = Nearest(p[i]);
+    }
 }

@@ -34,6 +34,9 @@ public:
     // The nearest point within the tolerance of p (the lowest index of equally near ones); -1
     // when none is near enough.
     int Nearest(const Vec3D& p) const;
+    // Nearest of each of count points, into out: the lookups of a few points are started together,
+    // so that their cache misses overlap rather than each waiting on the one before.
+    void NearestOfEach(const Vec3D* points, size_t count, int* out) const;
 
     const Vec3D& Point(int index) const { return mPoints[size_t(index)]; }
 

@@ -1,4 +1,5 @@
 #include "kernel/HugePages.h"
+#include "kernel/LargeBlockAllocator.h"
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
@@ -76,10 +77,11 @@ bool NormalsCoplanar(const SimpleFace* a, const SimpleFace* b)
     return Vec3Equal(a->mNormal, b->mNormal, kTol) || Vec3EqualNeg(a->mNormal, b->mNormal, kTol);
 }
 
-// Appends a record for every place where g runs a->b or b->a. False when g is a face before f, or f
-// itself at a corner before k: the edge was handled from that face already.
-bool CollectEdgeFaces(SimpleFace* g, const SimpleVert* a, const SimpleVert* b, const SimpleFace* f, int k,
-                      std::vector<EdgeFace>& out)
+// Appends a record for every place where g runs a->b or b->a, marked where it runs from lower, the
+// end of lower index. False when g is a face before f, or f itself at a corner before k: the edge
+// was handled from that face already.
+bool CollectEdgeFaces(SimpleFace* g, const SimpleVert* a, const SimpleVert* b, const SimpleVert* lower,
+                      const SimpleFace* f, int k, std::vector<EdgeFace>& out)
 {
     const int n = g->mNum;
     const SimpleElem* const* corners = g->mList.get();
@@ -93,6 +95,8 @@ bool CollectEdgeFaces(SimpleFace* g, const SimpleVert* a, const SimpleVert* b, c
             return false;
         EdgeFace record;
         record.Set(g, j);
+        if (p == lower)
+            record.mFlags = EdgeFace::kFromLowerIndex;
         out.push_back(record);
     }
     return true;
@@ -109,6 +113,18 @@ struct EdgeTypeKey
     SimpEdgeType* type;
     int32_t next = -1;  // the next key of the same first end's type, in the order made
 };
+
+// The first m ids of a and b agree. A loop in place: an edge has few faces, mostly two, and the
+// library's comparison is a call for every edge of the model.
+bool SameIds(const int* a, const int* b, int m)
+{
+    for (int i = 0; i < m; ++i)
+    {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
 
 // Stable, by face id. An edge has few faces, mostly two: a merge sort would ask for a buffer at
 // every edge of the model.
@@ -134,8 +150,19 @@ void MarkFirstEnd(EdgeInstance& instance, int n, const SimpleVert* end)
 {
     for (int i = 0; i < n; ++i)
     {
-        EdgeFace& r = instance.mRecords[i];
+        EdgeFace& r = instance.Records()[i];
         if (r.mFace->mList[r.mCorner] == end)
+            r.mFlags |= EdgeFace::kFromFirstEnd;
+    }
+}
+
+// The same, the first end being the one of lower index or not, by the marks of the scan.
+void MarkFirstEndByIndex(EdgeInstance& instance, int n, bool firstIsLower)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        EdgeFace& r = instance.Records()[i];
+        if (((r.mFlags & EdgeFace::kFromLowerIndex) != 0) == firstIsLower)
             r.mFlags |= EdgeFace::kFromFirstEnd;
     }
 }
@@ -162,22 +189,29 @@ bool CornersAt(const SimpleFace& d, const std::vector<Vec3D>& points, bool forwa
     return false;
 }
 
+// Both edges of a type list their faces by id, with the same ids: where no id comes twice, slot k
+// can only hold the one face of its id, and the records need no reordering.
+bool FacesShareAnId(const EdgeInstance& first, int m)
+{
+    for (int k = 0; k + 1 < m; ++k)
+    {
+        if (first.Records()[k].mFace->mId == first.Records()[k + 1].mFace->mId)
+            return true;
+    }
+    return false;
+}
+
 // Puts the instance's records in the order of the first instance's records under the rotation, so
 // that slot k of every edge holds the image of the face in slot k of the first.
 // corners is scratch, kept by the caller: a model's every edge comes here.
 void ReorderRecords(EdgeInstance& instance, const EdgeInstance& first, int m, const Mat3& rotation,
                     std::vector<Vec3D>& corners)
 {
-    // Both edges list their faces by id, with the same ids: where no id comes twice, slot k can
-    // only hold the one face of its id, and no rotation need be tried.
-    bool idTwice = false;
-    for (int k = 0; k + 1 < m && !idTwice; ++k)
-        idTwice = first.mRecords[k].mFace->mId == first.mRecords[k + 1].mFace->mId;
-    if (!idTwice)
+    if (!FacesShareAnId(first, m))
         return;
     for (int k = 0; k + 1 < m; ++k)
     {
-        const EdgeFace& ref = first.mRecords[k];
+        const EdgeFace& ref = first.Records()[k];
         const SimpleFace* f = ref.mFace;
         Vec3D normal;
         rotation.Transform(normal, f->mNormal);
@@ -188,7 +222,7 @@ void ReorderRecords(EdgeInstance& instance, const EdgeInstance& first, int m, co
         int bestQuality = 0, firstBest = -1, lastParity = -1;
         for (int idx = k; idx < m; ++idx)
         {
-            const EdgeFace& cand = instance.mRecords[idx];
+            const EdgeFace& cand = instance.Records()[idx];
             const SimpleFace* d = cand.mFace;
             if (d->mId != f->mId || d->mNum != f->mNum)
                 continue;
@@ -210,7 +244,7 @@ void ReorderRecords(EdgeInstance& instance, const EdgeInstance& first, int m, co
         }
         const int chosen = lastParity >= 0 ? lastParity : firstBest;
         if (chosen > k)
-            std::swap(instance.mRecords[k], instance.mRecords[chosen]);
+            std::swap(instance.Records()[k], instance.Records()[chosen]);
     }
 }
 
@@ -296,6 +330,14 @@ public:
         return i < 0 ? nullptr : mVerts[size_t(i)];
     }
 
+    // The index of the vertex at each of count points, -1 where none is, as Find gives it.
+    void FindEach(const Vec3D* points, size_t count, int* indices) const
+    {
+        mCells.NearestOfEach(points, count, indices);
+        for (size_t k = 0; k < count; ++k)
+            indices[k] = indices[k] < 0 ? -1 : mIndices[size_t(indices[k])];
+    }
+
 private:
     static std::vector<Vec3D> UsablePositions(SimplePoly& poly, std::vector<SimpleVert*>& verts,
                                               std::vector<int>& indices)
@@ -361,7 +403,7 @@ private:
 
 void InstanceEnds(const EdgeInstance& inst, SimpleVert*& a, SimpleVert*& b)
 {
-    const EdgeFace& r0 = inst.mRecords[0];
+    const EdgeFace& r0 = inst.Records()[0];
     a = CornerOf(*r0.mFace, r0.mCorner);
     b = CornerOf(*r0.mFace, r0.mCorner + 1 < r0.mFace->mNum ? r0.mCorner + 1 : 0);
 }
@@ -422,6 +464,7 @@ void ScanFaceEdges(SimplePoly& poly, int maxType, int fi, EdgeScan& scan)
             continue;
 
         records.clear();
+        const SimpleVert* lower = std::min(a, b, std::less<const SimpleVert*>());
         bool handled = false;
         const SimpleElem* previous = nullptr;
         for (int t = 0; t < a->mNum && !handled; ++t)
@@ -430,7 +473,7 @@ void ScanFaceEdges(SimplePoly& poly, int maxType, int fi, EdgeScan& scan)
             if (!g || g == previous)
                 continue;  // a face listed twice was searched whole the first time
             previous = g;
-            handled = !CollectEdgeFaces(g, a, b, f, k, records);
+            handled = !CollectEdgeFaces(g, a, b, lower, f, k, records);
         }
         if (handled)
             continue;
@@ -456,11 +499,47 @@ struct EdgeByEnds
     EdgeInstance* edge;
 };
 
+// Types matched at a time, their edges' fetches overlapping.
+constexpr size_t kTypesAtOnce = 16;
+
+// The first ends of a run of types, each vertex once: its positions, and where each type's two ends
+// are among them. And whether each type's first edge has faces of one id, to be told apart by
+// their places.
+struct RunEnds
+{
+    RunEnds(const SimplePoly& poly, const std::vector<SimpEdgeType*>& types, size_t begin, size_t end)
+    {
+        std::vector<int> verts;
+        verts.reserve(2 * (end - begin));
+        for (size_t k = begin; k < end; ++k)
+        {
+            for (const SimpleVert* v : types[k]->mEnds)
+                verts.push_back(int(v - poly.mVerts.get()));
+        }
+        std::vector<int> distinct = verts;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        endAt.reserve(verts.size());
+        for (const int v : verts)
+            endAt.push_back(int(std::lower_bound(distinct.begin(), distinct.end(), v) - distinct.begin()));
+        positions.reserve(distinct.size());
+        for (const int v : distinct)
+            positions.push_back(poly.mVerts[v].mPos);
+        sharedIds.reserve(end - begin);
+        for (size_t k = begin; k < end; ++k)
+            sharedIds.push_back(FacesShareAnId(*types[k]->mFirstInstance, types[k]->mNumFaces));
+    }
+
+    std::vector<Vec3D> positions;
+    std::vector<int> endAt;  // two a type
+    std::vector<bool> sharedIds;
+};
+
 // Finds the images of every type's first edge under the group's rotations; edges that no rotation
 // reaches go into new types, which the next pass treats the same way. Images are found through the
 // position of their ends, so that a type's edges are never scanned once per rotation.
 bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, const SymGroup& group,
-                    const std::vector<EdgeByEnds>& ends, const std::vector<int32_t>& typeOfEdge,
+                    const LargeVector<EdgeByEnds>& ends, const LargeVector<int32_t>& typeOfEdge,
                     const std::function<const VertexLocator&()>& locate)
 {
     std::vector<Mat3> rotations;
@@ -490,15 +569,16 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
     // beside each other where a search of all edges missed the cache at nearly every step. The
     // ends come from where the edges were made: read back from the edges' faces, type by type,
     // they cost a few scattered fetches an edge.
-    std::vector<int> edgeStart(size_t(std::max(poly.mNumVerts, 0)) + 1, 0);
+    // Tables of the model's size on large pages, which the reuse of CreatePoly may hand on.
+    LargeVector<int> edgeStart(size_t(std::max(poly.mNumVerts, 0)) + 1, 0);
     for (const EdgeByEnds& e : ends)
         ++edgeStart[size_t(e.low) + 1];
     for (size_t i = 1; i < edgeStart.size(); ++i)
         edgeStart[i] += edgeStart[i - 1];
     using EndEdge = std::pair<int, EdgeInstance*>;  // the higher end's index, the edge
-    std::vector<EndEdge> edgesAt(ends.size());
+    UninitLargeVector<EndEdge> edgesAt(ends.size());
     {
-        std::vector<int> fill(edgeStart.begin(), edgeStart.end() - 1);
+        LargeVector<int> fill(edgeStart.begin(), edgeStart.end() - 1);
         for (const EdgeByEnds& e : ends)
             edgesAt[size_t(fill[size_t(e.low)]++)] = {e.high, e.edge};
     }
@@ -545,34 +625,59 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
         // images under one rotation then lie near one another too.
         const size_t typesPerThread = std::max<size_t>(1, kMatchesPerThread / std::max<size_t>(rotations.size(), 1));
         ElemList::RunInParts(pass.size(), typesPerThread, [&](size_t begin, size_t end) {
-            std::optional<VertexImages> own;
             std::optional<std::vector<Vec3D>> ownCorners;
             if (begin != 0)
-            {
-                own.emplace(poly, locator);
                 ownCorners.emplace();
-            }
-            VertexImages& runImages = own ? *own : images;
             std::vector<Vec3D>& runCorners = ownCorners ? *ownCorners : corners;
+            RunEnds ends(poly, pass, begin, end);
+            std::vector<Vec3D> rotated(ends.positions.size());
+            std::vector<int> image(ends.positions.size());
             for (const Mat3& rotation : rotations)
             {
-                runImages.Begin(rotation);
-                for (size_t k = begin; k < end; ++k)
+                // The images of all the run's ends at once, their lookups overlapping.
+                for (size_t u = 0; u < rotated.size(); ++u)
+                    rotation.Transform(rotated[u], ends.positions[u]);
+                locator.FindEach(rotated.data(), rotated.size(), image.data());
+                // A few types at a time, each step's fetches started for all of them before the
+                // next step reads any: the edges found lie scattered over the model.
+                for (size_t from = begin; from < end; from += kTypesAtOnce)
                 {
-                    SimpEdgeType* t = pass[k];
-                    const int i0 = runImages.Of(t->mEnds[0]);
-                    const int i1 = runImages.Of(t->mEnds[1]);
-                    if (i0 < 0 || i1 < 0 || i0 == i1)
-                        continue;
-                    // The owner first: another run may be marking an edge of another type.
-                    EdgeInstance* inst = findEdge(i0, i1);
-                    if (!inst || inst->mOwner != t || (inst->mFlags & EdgeInstance::kReached))
-                        continue;
-                    inst->mFlags |= EdgeInstance::kReached;
-                    if (firstPass)
-                        ++reachedCount[size_t(t->mIndex)];
-                    MarkFirstEnd(*inst, t->mNumFaces, &poly.mVerts[i0]);
-                    ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation, runCorners);
+                    const size_t count = std::min(kTypesAtOnce, end - from);
+                    int i0[kTypesAtOnce], i1[kTypesAtOnce];
+                    for (size_t j = 0; j < count; ++j)
+                    {
+                        const size_t at = 2 * (from + j - begin);
+                        i0[j] = image[size_t(ends.endAt[at])];
+                        i1[j] = image[size_t(ends.endAt[at + 1])];
+                        if (i0[j] >= 0 && i1[j] >= 0)
+                            __builtin_prefetch(&edgeStart[size_t(std::min(i0[j], i1[j]))]);
+                    }
+                    for (size_t j = 0; j < count; ++j)
+                    {
+                        if (i0[j] >= 0 && i1[j] >= 0)
+                            __builtin_prefetch(edgesAt.data() + edgeStart[size_t(std::min(i0[j], i1[j]))]);
+                    }
+                    EdgeInstance* found[kTypesAtOnce];
+                    for (size_t j = 0; j < count; ++j)
+                    {
+                        found[j] = i0[j] < 0 || i1[j] < 0 || i0[j] == i1[j] ? nullptr : findEdge(i0[j], i1[j]);
+                        if (found[j])
+                            __builtin_prefetch(found[j]);
+                    }
+                    for (size_t j = 0; j < count; ++j)
+                    {
+                        SimpEdgeType* t = pass[from + j];
+                        EdgeInstance* inst = found[j];
+                        // The owner first: another run may be marking an edge of another type.
+                        if (!inst || inst->mOwner != t || (inst->mFlags & EdgeInstance::kReached))
+                            continue;
+                        inst->mFlags |= EdgeInstance::kReached;
+                        if (firstPass)
+                            ++reachedCount[size_t(t->mIndex)];
+                        MarkFirstEndByIndex(*inst, t->mNumFaces, i0[j] < i1[j]);
+                        if (ends.sharedIds[from + j - begin])
+                            ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation, runCorners);
+                    }
                 }
             }
         });
@@ -760,12 +865,15 @@ void NumberTypesInOrder(Elem* elems, int count)
         if (walkOf[i] == int(i))
             numberOf[i] = id++;
     }
-    for (size_t i = 0; i < n; ++i)
-    {
-        if (walkOf[i] >= 0)
-            elems[i].mId = numberOf[size_t(walkOf[i])];
-        elems[i].mFlags &= ~E::kDone;
-    }
+    // On a few threads: a pass over every record of a big model, each written alone.
+    RunInEqualRuns(n, 16384, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            if (walkOf[i] >= 0)
+                elems[i].mId = numberOf[size_t(walkOf[i])];
+            elems[i].mFlags &= ~E::kDone;
+        }
+    });
 }
 }  // namespace
 
@@ -824,8 +932,8 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
 
     SimpEdgeType* head = nullptr;
     SimpEdgeType* tail = nullptr;
-    std::vector<EdgeByEnds> ends;  // every edge, as it is made
-    std::vector<int32_t> typeOfEdge;  // beside it: its type's place in the order the types were made
+    LargeVector<EdgeByEnds> ends;  // every edge, as it is made
+    LargeVector<int32_t> typeOfEdge;  // beside it: its type's place in the order the types were made
     std::vector<SimpEdgeType*> made;  // the types in that order
     // The positions the images are looked up by: on a big model the table is made while the edges
     // are found, which read the vertices and write none of them.
@@ -854,13 +962,16 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         ReservePresent(typeOfEdge, ends.capacity());
         // The keys of each first end's type chained in one array: a model without symmetry has
         // a vertex type per vertex, and a list of its own for each cost more to make and free than
-        // the lookups.
+        // the lookups. Room for about as many types as the rotations leave orbits of edges, grown
+        // when more come: a big symmetric model has a few in a thousand edges, and room for every
+        // edge was tens of megabytes made present and left unused.
+        const size_t expectedTypes = ends.capacity() / size_t(std::max(group.mOrder, 1)) + 1024;
         std::vector<EdgeTypeKey> keys;
-        ReservePresent(keys, ends.capacity());
+        ReservePresent(keys, expectedTypes);
         std::vector<int32_t> firstKey = PresentVector<int32_t>(size_t(maxType + 1), -1);
         std::vector<int32_t> lastKey = PresentVector<int32_t>(size_t(maxType + 1), -1);
         std::vector<int> typeFaceIds;
-        ReservePresent(typeFaceIds, 2 * ends.capacity());
+        ReservePresent(typeFaceIds, 2 * expectedTypes);
         // Two sets of scans: the next block's faces are scanned while the edges of this one take
         // their types; the scan reads the model and writes only its own lists.
         std::vector<EdgeScan> scanSets[2] = {std::vector<EdgeScan>(kScanRuns), std::vector<EdgeScan>(kScanRuns)};
@@ -898,8 +1009,18 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
             for (size_t run = 0; run < runs; ++run)
             {
                 const EdgeScan& scan = scans[run];
-                for (const FoundEdge& e : scan.edges)
+                constexpr size_t kKeyAhead = 4;
+                for (size_t ei = 0; ei < scan.edges.size(); ++ei)
                 {
+                    // The first key of a later edge's first end fetched now: the keys are read
+                    // where the edges' ends send them, one wait each otherwise.
+                    if (ei + kKeyAhead < scan.edges.size())
+                    {
+                        const int32_t ahead = firstKey[size_t(scan.edges[ei + kKeyAhead].aType)];
+                        if (ahead >= 0)
+                            __builtin_prefetch(keys.data() + ahead);
+                    }
+                    const FoundEdge& e = scan.edges[ei];
                     const int m = e.m;
                     if (m % 2 == 1 || m < 2)
                     {
@@ -922,7 +1043,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                         const EdgeTypeKey& candidate = keys[size_t(k)];
                         if (candidate.secondEndId == e.bType && candidate.numFaces == m &&
                             WithinTol(candidate.lengthSq, e.lengthSq, kTol) &&
-                            std::equal(faceIds, faceIds + m, typeFaceIds.data() + candidate.faceIdsAt))
+                            SameIds(faceIds, typeFaceIds.data() + candidate.faceIdsAt, m))
                         {
                             type = candidate.type;
                             typeIndex = k;
@@ -940,6 +1061,10 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                         const auto k = int32_t(keys.size());
                         typeIndex = k;
                         made.push_back(type);
+                        if (keys.size() == keys.capacity())
+                            ReservePresent(keys, 2 * keys.size());
+                        if (typeFaceIds.size() + size_t(m) > typeFaceIds.capacity())
+                            ReservePresent(typeFaceIds, 2 * (typeFaceIds.size() + size_t(m)));
                         keys.push_back({e.bType, m, e.lengthSq, typeFaceIds.size(), type});
                         int32_t& last = lastKey[size_t(e.aType)];
                         (last >= 0 ? keys[size_t(last)].next : firstKey[size_t(e.aType)]) = k;
@@ -950,7 +1075,9 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                     if (!inst)
                         return fail();
                     const int ia = int(a - poly.mVerts.get()), ib = int(b - poly.mVerts.get());
-                    ends.push_back({std::min(ia, ib), std::max(ia, ib), inst});
+                    inst->mEnds[0] = std::min(ia, ib);
+                    inst->mEnds[1] = std::max(ia, ib);
+                    ends.push_back({inst->mEnds[0], inst->mEnds[1], inst});
                     typeOfEdge.push_back(typeIndex);
                 }
             }
@@ -980,7 +1107,7 @@ void LinkCoplanarSlots(SimplePoly& poly, SimpEdgeType* types)
         if (t->mNumFaces == 2)
             continue;
         EdgeSlot* slots = t->mSlots;
-        const EdgeFace* records = t->mFirstInstance->mRecords;
+        const EdgeFace* records = t->mFirstInstance->Records();
         for (int s = 0; s < t->mNumFaces; ++s)
             slots[s].mCoplanarNext = slots[s].mCoplanarPrev = s;
         for (int s = 1; s < t->mNumFaces; ++s)
@@ -1018,7 +1145,7 @@ void PairAlongRings(EdgeSlot* slots, int i, int c)
 int FindPartner(SimpEdgeType& t, int i)
 {
     const EdgeSlot* slots = t.mSlots;
-    const EdgeFace* records = t.mFirstInstance->mRecords;
+    const EdgeFace* records = t.mFirstInstance->Records();
     const int n = t.mNumFaces;
     auto coplanar = [&](int a, int b) { return NormalsCoplanar(records[a].mFace, records[b].mFace); };
     auto hasMate = [&](int s) { return slots[s].mCoplanarNext >= 0 && slots[s].mCoplanarNext != s; };

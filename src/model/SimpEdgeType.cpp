@@ -105,7 +105,7 @@ EdgeInstance* SimpEdgeType::MakeEdgeFor(SimpEdgeType& owner, int count, const Ed
         held += arena.used;
         const size_t grown = std::clamp(held, size_t(1) << 16, size_t(8) << 20);
         const size_t size = std::max(bytes, arena.blocks.empty() ? size_t(4096) : grown);
-        std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[size]);
+        std::unique_ptr<std::byte, LargeBlockFree> block(static_cast<std::byte*>(AllocateLarge(size)));
         if (!block)
         {
             ErrorMessage("Out of memory for the edges of a model.");
@@ -121,10 +121,14 @@ EdgeInstance* SimpEdgeType::MakeEdgeFor(SimpEdgeType& owner, int count, const Ed
     auto* instance = new (arena.blocks.back().get() + arena.used) EdgeInstance;
     arena.used += bytes;
     instance->mNumRecords = int32_t(n);
-    instance->mRecords = reinterpret_cast<EdgeFace*>(instance + 1);
-    std::uninitialized_copy_n(records, n, instance->mRecords);
+    std::uninitialized_copy_n(records, n, instance->Records());
     instance->mOwner = &owner;
     return instance;
+}
+
+void SimpEdgeType::LargeBlockFree::operator()(std::byte* block) const
+{
+    FreeLarge(block);
 }
 
 std::vector<size_t> SimpEdgeType::InstanceBlockRuns(size_t runs) const
@@ -148,13 +152,6 @@ std::vector<size_t> SimpEdgeType::InstanceBlockRuns(size_t runs) const
     if (ends.empty() || ends.back() < blocks)
         ends.push_back(blocks);
     return ends;
-}
-
-size_t SimpEdgeType::InstanceBytes(int numRecords)
-{
-    constexpr size_t kAlign = alignof(std::max_align_t);
-    const size_t n = size_t(std::max(numRecords, 0));
-    return (sizeof(EdgeInstance) + n * sizeof(EdgeFace) + kAlign - 1) / kAlign * kAlign;
 }
 
 void SimpEdgeType::AppendInstance(EdgeInstance* instance)
@@ -221,7 +218,7 @@ void SimpEdgeType::PairSlotsByRotation(int k, const Vec3D& axis)
             s = mSlots[s].mRotNext;
         } while (s >= 0 && s != start);
     };
-    const EdgeFace* records = mFirstInstance->mRecords;
+    const EdgeFace* records = mFirstInstance->Records();
     for (int i = 0; i < n; ++i)
     {
         if (mSlots[i].mClass >= 0)

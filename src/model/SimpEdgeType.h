@@ -16,6 +16,9 @@ struct EdgeFace
     static constexpr uint32_t kTowardFirst = 0x1;   // walked toward the corner at the edge's first position
     static constexpr uint32_t kTowardSecond = 0x2;  // walked toward the other corner
     static constexpr uint32_t kFromFirstEnd = 0x4;  // the face runs from the type's first end to its second
+    // The face runs from the end of lower index in the model's vertices: set where the faces are
+    // scanned for the edges, so that marking the ends later needs no face fetched.
+    static constexpr uint32_t kFromLowerIndex = 0x8;
 
     void Set(SimpleFace* face, int corner)
     {
@@ -23,9 +26,11 @@ struct EdgeFace
         mCorner = corner;
     }
 
+    // The two words first and the pointer last: 16 bytes where the other order padded to 24, on
+    // records a big model has millions of.
     uint32_t mFlags = 0;
-    SimpleFace* mFace = nullptr;
     int32_t mCorner = -1;  // the edge runs from this corner of the face to the next
+    SimpleFace* mFace = nullptr;
 };
 
 class SimpEdgeType;
@@ -36,9 +41,16 @@ struct EdgeInstance
 {
     static constexpr uint32_t kReached = 0x1;  // found as an image of the type's first edge
 
+    // The records lie right after the instance, in its block.
+    EdgeFace* Records() { return reinterpret_cast<EdgeFace*>(this + 1); }
+    const EdgeFace* Records() const { return reinterpret_cast<const EdgeFace*>(this + 1); }
+
     uint32_t mFlags = 0;
     int32_t mNumRecords = 0;
-    EdgeFace* mRecords = nullptr;  // right after the instance, in its block
+    // The ends' indices in the model's vertices, lower first, as the scan of the faces found them
+    // (with the records' kFromLowerIndex marks): passes over the edges then fetch no face for
+    // them. -1 for an edge made otherwise.
+    int32_t mEnds[2] = {-1, -1};
     EdgeInstance* mNext = nullptr;
     SimpEdgeType* mOwner = nullptr;  // the type whose list it is in
 };
@@ -130,19 +142,34 @@ public:
         const InstanceArena& arena = *mArena;
         return k + 1 < arena.blocks.size() ? arena.filled[k] : arena.used;
     }
+    // At most how many instances block k holds: each has a record at least.
+    size_t MostInstancesInBlock(size_t k) const { return InstanceBlockBytes(k) / InstanceBytes(1); }
     // Where runs of blocks end, for at most runs runs of about equal bytes, in order: ends[r] is
     // the block after run r.
     std::vector<size_t> InstanceBlockRuns(size_t runs) const;
+    // The owner of an instance a few ahead is fetched while this one is visited: the passes read
+    // each edge's type, and a big model's types lie scattered beside its edges in order.
     template <class Visit>
     void ForEachInstanceInBlock(size_t k, Visit visit) const
     {
+        constexpr int kAhead = 8;
         const InstanceArena& arena = *mArena;
+        std::byte* block = arena.blocks[k].get();
         const size_t end = k + 1 < arena.blocks.size() ? arena.filled[k] : arena.used;
+        size_t ahead = 0;
+        int aheadCount = 0;
         for (size_t at = 0; at < end;)
         {
-            auto* instance = reinterpret_cast<EdgeInstance*>(arena.blocks[k].get() + at);
+            for (; aheadCount < kAhead && ahead < end; ++aheadCount)
+            {
+                const auto* next = reinterpret_cast<const EdgeInstance*>(block + ahead);
+                __builtin_prefetch(next->mOwner);
+                ahead += InstanceBytes(next->mNumRecords);
+            }
+            auto* instance = reinterpret_cast<EdgeInstance*>(block + at);
             visit(*instance);
             at += InstanceBytes(instance->mNumRecords);
+            --aheadCount;
         }
     }
 
@@ -176,9 +203,15 @@ private:
     // them than finding their types. Shared by the types of a list; the last one frees it.
     // The types themselves lie in blocks of their own there, one after the other as made, so that
     // the passes over a big model's types read memory in order rather than one heap record each.
+    struct LargeBlockFree
+    {
+        void operator()(std::byte* block) const;
+    };
     struct InstanceArena
     {
-        std::vector<std::unique_ptr<std::byte[]>> blocks;
+        // Large blocks: on huge pages, and handed out again to the scratch tables that follow
+        // while a LargeBlockReuse stands.
+        std::vector<std::unique_ptr<std::byte, LargeBlockFree>> blocks;
         std::vector<size_t> filled;  // the bytes taken in each block before the last
         size_t used = 0;
         size_t size = 0;
@@ -186,8 +219,14 @@ private:
         size_t typesUsed = 0;  // in the last type block
         size_t typesHeld = 0;  // room of the last type block, in types
     };
-    // An instance's bytes with its records, up to the next place an instance may start.
-    static size_t InstanceBytes(int numRecords);
+    // An instance's bytes with its records, up to the next place an instance may start. Inline: the
+    // passes over the instances step by it.
+    static size_t InstanceBytes(int numRecords)
+    {
+        constexpr size_t kAlign = alignof(std::max_align_t);
+        const size_t n = size_t(numRecords > 0 ? numRecords : 0);
+        return (sizeof(EdgeInstance) + n * sizeof(EdgeFace) + kAlign - 1) / kAlign * kAlign;
+    }
     std::shared_ptr<InstanceArena> mArena;
 };
 

@@ -3,9 +3,11 @@
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
 #include "kernel/Tolerance.h"
+#include "kernel/WorkThreads.h"
 #include "model/SimplePoly.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 void CountFacesAtEdge(const SimpleFace& f, SimpleVert& a, const SimpleVert& b, bool countCoplanar, int& k, int& c)
@@ -144,6 +146,18 @@ bool SimplePoly::CheckValidity(SimplePoly* poly, uint32_t flags)
 bool CheckTemporaryVerts(const SimplePoly* poly)
 {
     if (!poly)
+        return true;
+    // Corners name the model's own vertices: where none of them is Temp, no face need be read. The
+    // vertices lie in order where the faces' corners lie scattered over them.
+    std::atomic<bool> anyTemp{false};
+    RunInEqualRuns(size_t(std::max(poly->mNumVerts, 0)), 16384, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end && !anyTemp.load(std::memory_order_relaxed); ++i)
+        {
+            if (poly->mVerts[i].mFlags & SimpleElem::kTemp)
+                anyTemp.store(true, std::memory_order_relaxed);
+        }
+    });
+    if (!anyTemp.load())
         return true;
     bool ok = true;
     for (int fi = 0; fi < poly->mNumFaces; ++fi)

@@ -286,16 +286,21 @@ void SimplePoly::ClearFlags(uint32_t mask)
 
 void SimplePoly::ResetTypeIds()
 {
-    for (int i = 0; i < mNumVerts; ++i)
-    {
-        mVerts[i].mId = i;
-        mVerts[i].mNextOfType = &mVerts[i];
-    }
-    for (int i = 0; i < mNumFaces; ++i)
-    {
-        mFaces[i].mId = i;
-        mFaces[i].mNextOfType = &mFaces[i];
-    }
+    // On a few threads: passes over every record of a big model, each written alone.
+    RunInEqualRuns(size_t(std::max(mNumVerts, 0)), 16384, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            mVerts[int(i)].mId = int(i);
+            mVerts[int(i)].mNextOfType = &mVerts[int(i)];
+        }
+    });
+    RunInEqualRuns(size_t(std::max(mNumFaces, 0)), 16384, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            mFaces[int(i)].mId = int(i);
+            mFaces[int(i)].mNextOfType = &mFaces[int(i)];
+        }
+    });
 }
 
 void SimplePoly::ResetCoincidence()
@@ -439,13 +444,17 @@ bool SimplePoly::CreateVertexFaceListsInRuns()
     // Each vertex's entries come run after run, each run's in the order of its faces, as one pass
     // over the faces lays them: the counts become where each run's entries start.
     std::vector<size_t> start = PresentVector<size_t>(numVerts + 1, 0);
+    // Which vertices are Temp, beside the starts: the pass laying the entries then reads neither
+    // vertex record, scattered as the corners send it.
+    std::vector<uint8_t> temp(numVerts, 0);
     ElemList::RunInParts(numVerts, [&](size_t begin, size_t end) {
         for (size_t v = begin; v < end; ++v)
         {
             int32_t total = 0;
             for (size_t r = 0; r < runs; ++r)
                 total += std::exchange(counts[r][v], total);
-            start[v + 1] = (mVerts[int(v)].mFlags & SimpleElem::kTemp) ? 0 : size_t(total);
+            temp[v] = (mVerts[int(v)].mFlags & SimpleElem::kTemp) != 0;
+            start[v + 1] = temp[v] ? 0 : size_t(total);
         }
     });
     for (size_t v = 0; v < numVerts; ++v)
@@ -482,11 +491,12 @@ bool SimplePoly::CreateVertexFaceListsInRuns()
                     continue;
                 for (int k = 0; k < face.mNum; ++k)
                 {
-                    SimpleElem* vert = face.mList[k];
-                    if (!vert || (vert->mFlags & SimpleElem::kTemp))
+                    const SimpleElem* vert = face.mList[k];
+                    if (!vert)
                         continue;
                     const size_t v = size_t(indexOf(vert));
-                    mVerts[int(v)].mList[next[v]++] = &face;
+                    if (!temp[v])
+                        pool[start[v] + size_t(next[v]++)] = &face;
                 }
             }
         }
@@ -499,12 +509,25 @@ bool SimplePoly::CreateVertexFaceListsInRuns()
 
 double SimplePoly::GetRadius() const
 {
+    // Each run's greatest on a few threads: the greatest of all is the same in any order.
+    const size_t count = size_t(std::max(mNumVerts, 0));
+    constexpr size_t kPerRun = 16384;
+    std::vector<double> runMax((count + kPerRun - 1) / kPerRun, 0.0);
+    RunInEqualRuns(runMax.size(), 2, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r)
+        {
+            double maxSq = 0.0;
+            for (size_t i = r * kPerRun; i < std::min(count, (r + 1) * kPerRun); ++i)
+            {
+                if (!(mVerts[int(i)].mFlags & SimpleElem::kTemp))
+                    maxSq = std::max(maxSq, Vec3LengthSq(mVerts[int(i)].mPos));
+            }
+            runMax[r] = maxSq;
+        }
+    });
     double maxSq = 0.0;
-    for (int i = 0; i < mNumVerts; ++i)
-    {
-        if (!(mVerts[i].mFlags & SimpleElem::kTemp))
-            maxSq = std::max(maxSq, Vec3LengthSq(mVerts[i].mPos));
-    }
+    for (const double m : runMax)
+        maxSq = std::max(maxSq, m);
     return std::sqrt(maxSq);
 }
 
@@ -585,8 +608,10 @@ void SimplePoly::Translate(const Vec3D& v)
 {
     if (!HasComponentOutside(v, kTol))
         return;
-    for (int i = 0; i < mNumVerts; ++i)
-        Vec3SubFrom(mVerts[i].mPos, v);
+    RunInEqualRuns(size_t(std::max(mNumVerts, 0)), 16384, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            Vec3SubFrom(mVerts[int(i)].mPos, v);
+    });
     VertsMoved();
 }
 
@@ -624,8 +649,10 @@ void SimplePoly::Scale(double f)
     }
     if (IsUnitRatio(f))
         return;
-    for (int i = 0; i < mNumVerts; ++i)
-        Vec3Scale(mVerts[i].mPos, mVerts[i].mPos, f);
+    RunInEqualRuns(size_t(std::max(mNumVerts, 0)), 16384, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            Vec3Scale(mVerts[int(i)].mPos, mVerts[int(i)].mPos, f);
+    });
     VertsMoved();
     if (!(mFlags & kHasEmptyFaces))
         return;

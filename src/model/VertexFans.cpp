@@ -56,7 +56,7 @@ public:
         });
         for (size_t f = 1; f < mStart.size(); ++f)
             mStart[f] += mStart[f - 1];
-        mEntries = PresentVector<EdgeFace*>(mStart.back(), nullptr);
+        mEntries.assign(mStart.back(), nullptr);
     }
 
     EdgeFace*& At(const SimpleFace* face, int corner)
@@ -65,9 +65,11 @@ public:
     }
 
 private:
+    // On large pages: the table of the edges by their ends, as large and freed just before, is
+    // handed on while a LargeBlockReuse stands.
     const SimpleFace* mFaces;
     std::vector<size_t> mStart;
-    std::vector<EdgeFace*> mEntries;
+    LargeVector<EdgeFace*> mEntries;
 };
 
 struct FanWalk
@@ -186,6 +188,16 @@ SimpleVert* FanVertOf(const EdgeFace& r, bool atCorner)
     return FanCorner(*r.mFace, c);
 }
 
+// The index of FanVertOf(r, atCorner), r a record of inst: from the ends the scan kept where it
+// did, without fetching the face.
+int FanVertIndexOf(const SimplePoly& poly, const EdgeInstance& inst, const EdgeFace& r, bool atCorner)
+{
+    if (inst.mEnds[0] < 0)
+        return FanVertIndex(poly, FanVertOf(r, atCorner));
+    const bool fromLower = (r.mFlags & EdgeFace::kFromLowerIndex) != 0;
+    return inst.mEnds[fromLower == atCorner ? 0 : 1];
+}
+
 // Calls visit(record, atCorner, bit) for every record of the type at each of its ends, in the
 // order fans are started in: slot by slot, then the edges of the type. Stops when visit is false.
 template <class Visit>
@@ -199,7 +211,7 @@ bool ForEachFanStart(SimpEdgeType& t, Visit visit)
             const int slot = side == 1 && halfTurn ? t.mSlots[j].mRotNext : j;
             for (EdgeInstance* inst = t.mFirstInstance; inst; inst = inst->mNext)
             {
-                EdgeFace& r = inst->mRecords[slot];
+                EdgeFace& r = inst->Records()[slot];
                 const bool fromFirst = (r.mFlags & EdgeFace::kFromFirstEnd) != 0;
                 const bool atCorner = side == 0 ? fromFirst : !fromFirst;
                 if (!visit(r, atCorner, atCorner ? EdgeFace::kTowardFirst : EdgeFace::kTowardSecond))
@@ -254,8 +266,8 @@ void AddPartners(PartnerTable& partners, const SimpEdgeType& t, EdgeInstance& in
         const int p = t.mSlots[j].mPartner;
         if (p < 0)
             continue;
-        const EdgeFace& r = inst.mRecords[j];
-        partners.At(r.mFace, r.mCorner) = &inst.mRecords[p];
+        const EdgeFace& r = inst.Records()[j];
+        partners.At(r.mFace, r.mCorner) = &inst.Records()[p];
     }
 }
 
@@ -333,10 +345,10 @@ bool FirstFanStartsAsMade(const SimplePoly& poly, SimpEdgeType* types, std::vect
                     for (int side = 0; side < 2; ++side)
                     {
                         const int slot = side == 1 && halfTurn ? t.mSlots[j].mRotNext : j;
-                        EdgeFace& r = inst.mRecords[slot];
+                        EdgeFace& r = inst.Records()[slot];
                         const bool fromFirst = (r.mFlags & EdgeFace::kFromFirstEnd) != 0;
                         const bool atCorner = side == 0 ? fromFirst : !fromFirst;
-                        const size_t vi = size_t(FanVertIndex(poly, FanVertOf(r, atCorner)));
+                        const size_t vi = size_t(FanVertIndexOf(poly, inst, r, atCorner));
                         const uint64_t key = (uint64_t(ti) << 32) | uint64_t(2 * j + side);
                         if (key < bestKey[vi])
                         {
@@ -595,9 +607,10 @@ bool AnyCoincidentVerts(const SimplePoly& poly)
             positions.push_back(poly.mVerts[i].mPos);
     }
     const PointCells cells(std::move(positions), kTol);
-    bool any = false;
-    cells.VisitNeighbours([&](int, int) { any = true; });
-    return any;
+    // On a few threads: the look-ups of the points near their cells' borders are scattered.
+    std::atomic<bool> any{false};
+    cells.VisitNeighboursInParts([&](int, int) { any.store(true, std::memory_order_relaxed); });
+    return any.load();
 }
 
 // The edge types as rotation orbits by the ends of their edges; null unless every edge lies in two
@@ -654,13 +667,25 @@ std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const S
             runCounts[run].assign(numOrbits, 0);
         for (size_t k = begin; k < end; ++k)
         {
+            ReservePresent(made[k], types->MostInstancesInBlock(k) + 1);
             types->ForEachInstanceInBlock(k, [&](const EdgeInstance& inst) {
-                const EdgeFace& r = inst.mRecords[0];
-                const SimpleFace* f = r.mFace;
-                const SimpleElem* va = f->mList[r.mCorner];
-                const SimpleElem* vb = f->mList[r.mCorner + 1 < f->mNum ? r.mCorner + 1 : 0];
-                const int a = va ? FanVertIndex(poly, va) : -1;
-                const int b = vb ? FanVertIndex(poly, vb) : -1;
+                const EdgeFace& r = inst.Records()[0];
+                int a, b;
+                if (inst.mEnds[0] >= 0)
+                {
+                    // The ends as the first record's face runs, from the scan's ends and mark.
+                    const bool fromLower = (r.mFlags & EdgeFace::kFromLowerIndex) != 0;
+                    a = inst.mEnds[fromLower ? 0 : 1];
+                    b = inst.mEnds[fromLower ? 1 : 0];
+                }
+                else
+                {
+                    const SimpleFace* f = r.mFace;
+                    const SimpleElem* va = f->mList[r.mCorner];
+                    const SimpleElem* vb = f->mList[r.mCorner + 1 < f->mNum ? r.mCorner + 1 : 0];
+                    a = va ? FanVertIndex(poly, va) : -1;
+                    b = vb ? FanVertIndex(poly, vb) : -1;
+                }
                 if (a < 0 || b < 0)
                     ok.store(false, std::memory_order_relaxed);
                 if (made[k].size() == made[k].capacity())

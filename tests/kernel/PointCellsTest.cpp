@@ -77,6 +77,55 @@ TEST(PointCellsTest, TheNearestWinsThenTheLowestIndexAndAPredicateCanPassOneOver
     EXPECT_EQ(cells.FindIf({1, 1, 1}, [](int) { return false; }), -1);
 }
 
+// The lookups of many points at once answer as the definition does: the nearest point within the
+// tolerance in every coordinate, the lowest index of equally near ones, -1 where none is. Queries on,
+// near and off the staircase and a tie, more than one group of them and not a whole number of groups.
+TEST(PointCellsTest, ManyPointsAtOnceFindTheNearestEach)
+{
+    std::vector<Vec3D> points = Staircase(300, 4);
+    points.push_back(points[7]);  // a tie with point 7
+    const PointCells cells(points, kT);
+    std::vector<Vec3D> queries;
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> offset(-1.5 * kT, 1.5 * kT);
+    for (size_t i = 0; i < points.size(); i += 3)
+    {
+        const Vec3D& p = points[i];
+        queries.push_back(p);
+        queries.push_back({p.x + offset(random), p.y + offset(random), p.z + offset(random)});
+        queries.push_back({p.x, p.y + 50 * kT, p.z});
+    }
+    queries.push_back({-5, 5, 5});
+    queries.push_back({5, 5, 5});
+    ASSERT_NE(queries.size() % 16, 0u);
+    std::vector<int> found(queries.size(), -2);
+    cells.NearestOfEach(queries.data(), queries.size(), found.data());
+    int hits = 0;
+    for (size_t q = 0; q < queries.size(); ++q)
+    {
+        const Vec3D& p = queries[q];
+        int best = -1;
+        double bestSq = 0.0;
+        for (int j = 0; j < int(points.size()); ++j)
+        {
+            const Vec3D& c = points[size_t(j)];
+            if (std::fabs(c.x - p.x) > kT || std::fabs(c.y - p.y) > kT || std::fabs(c.z - p.z) > kT)
+                continue;
+            const double sq = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y) + (c.z - p.z) * (c.z - p.z);
+            if (best < 0 || sq < bestSq)
+            {
+                best = j;
+                bestSq = sq;
+            }
+        }
+        EXPECT_EQ(found[q], best) << "query " << q;
+        hits += best >= 0;
+    }
+    // Most queries on or near the staircase find a point, the far one none.
+    EXPECT_GT(hits, int(queries.size()) / 3);
+    EXPECT_EQ(found.back(), -1);
+}
+
 TEST(PointCellsTest, PointsFarOutOrNotANumberStayApart)
 {
     const double huge = 1e300;

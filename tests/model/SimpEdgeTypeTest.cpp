@@ -108,16 +108,16 @@ TEST(SimpEdgeTypeTest, NewTypesJoinTheListWithFreshSlots)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(second->mFirstInstance->mNext, copy);
     EXPECT_EQ(second->mLastInstance, copy);
-    EXPECT_EQ(copy->mRecords[1].mFace, &cube->mFaces[1]);
-    EXPECT_EQ(copy->mRecords[1].mCorner, 2);
-    EXPECT_EQ(copy->mRecords[1].mFlags, EdgeFace::kFromFirstEnd);
+    EXPECT_EQ(copy->Records()[1].mFace, &cube->mFaces[1]);
+    EXPECT_EQ(copy->Records()[1].mCorner, 2);
+    EXPECT_EQ(copy->Records()[1].mFlags, EdgeFace::kFromFirstEnd);
 }
 
 TEST(SimpEdgeTypeTest, HalfTurnJoinsTheTwoSlotsOfAnEdge)
 {
     CubeEdge edge;
     edge.cube->ResetTypeIds();
-    edge.type->mFirstInstance->mRecords[1].mFace->mId = edge.type->mFirstInstance->mRecords[0].mFace->mId;
+    edge.type->mFirstInstance->Records()[1].mFace->mId = edge.type->mFirstInstance->Records()[0].mFace->mId;
     Vec3D axis{1, 1, 0};
     Vec3Normalize(axis);
     edge.type->PairSlotsByRotation(2, axis);
@@ -148,7 +148,7 @@ TEST(SimpEdgeTypeTest, NoSlotJoinedWhenNoFaceFits)
         CubeEdge edge;
         edge.cube->ResetTypeIds();
         if (c.sameType)
-            edge.type->mFirstInstance->mRecords[1].mFace->mId = edge.type->mFirstInstance->mRecords[0].mFace->mId;
+            edge.type->mFirstInstance->Records()[1].mFace->mId = edge.type->mFirstInstance->Records()[0].mFace->mId;
         Vec3D axis = c.axis;
         Vec3Normalize(axis);
         edge.type->PairSlotsByRotation(c.order, axis);
@@ -226,7 +226,7 @@ TEST(SimpEdgeTypeTest, BlockRunsCoverEveryInstanceOnceInOrderAndShareTheBytes)
             {
                 bytes += type->InstanceBlockBytes(k);
                 type->ForEachInstanceInBlock(k, [&](const EdgeInstance& inst) {
-                    EXPECT_EQ(inst.mRecords[0].mCorner, seen);
+                    EXPECT_EQ(inst.Records()[0].mCorner, seen);
                     ++seen;
                 });
             }

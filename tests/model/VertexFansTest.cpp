@@ -159,9 +159,9 @@ TEST(VertexFansTest, EdgesOfOneTypeUnderTheCubesGroup)
         ++instances;
         // Each edge's faces were put in the order of the first edge's images: slot 0 holds the face
         // that runs from the type's first end in both.
-        EXPECT_EQ(i->mRecords[0].mFlags & EdgeFace::kFromFirstEnd,
-                  types->mFirstInstance->mRecords[0].mFlags & EdgeFace::kFromFirstEnd);
-        EXPECT_NE(i->mRecords[0].mFlags & EdgeFace::kFromFirstEnd, i->mRecords[1].mFlags & EdgeFace::kFromFirstEnd);
+        EXPECT_EQ(i->Records()[0].mFlags & EdgeFace::kFromFirstEnd,
+                  types->mFirstInstance->Records()[0].mFlags & EdgeFace::kFromFirstEnd);
+        EXPECT_NE(i->Records()[0].mFlags & EdgeFace::kFromFirstEnd, i->Records()[1].mFlags & EdgeFace::kFromFirstEnd);
     }
     EXPECT_EQ(instances, 12);
     // A half turn across the edge swaps its faces.
@@ -172,6 +172,88 @@ TEST(VertexFansTest, EdgesOfOneTypeUnderTheCubesGroup)
     ASSERT_TRUE(SortVertFaces(*cube, *group));
     for (int i = 0; i < cube->mNumVerts; ++i)
         EXPECT_TRUE(FanIsCycle(cube->mVerts[i]));
+}
+
+// Every edge keeps its ends as the scan found them, lower index first, and every record says which
+// of them its face runs from: the passes over the edges read them instead of the faces. Checked
+// against the faces themselves, on edges of two and of four faces, faces turned either way, and
+// edges the rotations carried onto one another.
+TEST(VertexFansTest, EdgesKnowTheEndsTheirFacesRunFrom)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<SimplePoly>()> make;
+        int kind, n;
+        int edges;
+    };
+    const auto tetrahedraOnAnEdge = [] {
+        const double r = std::sqrt(2.0);
+        FacedSolid s;
+        s.verts = {{0, 0, 1}, {0, 0, -1}, {r, 1, 0}, {r, -1, 0}, {-r, 1, 0}, {-r, -1, 0}};
+        s.faces = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}, {0, 1, 4}, {0, 5, 1}, {0, 4, 5}, {1, 5, 4}};
+        auto poly = MakeModel(s);
+        poly->ResetTypeIds();
+        return poly;
+    };
+    const Case cases[] = {
+        {"cube, octahedral",
+         [] {
+             auto cube = Solid("cube");
+             OneTypeEach(*cube);
+             return cube;
+         },
+         SymGroup::kOctahedral, 1, 12},
+        {"cube, faces turned either way",
+         [] {
+             auto cube = Solid("cube");
+             for (int f = 0; f < cube->mNumFaces; f += 2)
+                 std::reverse(cube->mFaces[f].mList.get(), cube->mFaces[f].mList.get() + cube->mFaces[f].mNum);
+             cube->ResetTypeIds();
+             return cube;
+         },
+         SymGroup::kNoSymmetry, 1, 12},
+        {"snub cube",
+         [] {
+             auto snub = Solid("snub cube");
+             snub->ResetTypeIds();
+             return snub;
+         },
+         SymGroup::kNoSymmetry, 1, 60},
+        // One edge of four faces among 11 edges of two.
+        {"two tetrahedra on an edge", tetrahedraOnAnEdge, SymGroup::kNoSymmetry, 1, 11},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto poly = c.make();
+        const auto group = SymGroup::Create(c.kind, c.n);
+        EdgeTypeList types(CreateEdgeTypes(*poly, *group));
+        ASSERT_TRUE(types);
+        std::set<std::pair<int, int>> seen;
+        for (const SimpEdgeType* t = types.get(); t; t = t->mNext)
+        {
+            for (const EdgeInstance* i = t->mFirstInstance; i; i = i->mNext)
+            {
+                const int low = i->mEnds[0], high = i->mEnds[1];
+                ASSERT_GE(low, 0);
+                ASSERT_LT(low, high);
+                ASSERT_LT(high, poly->mNumVerts);
+                EXPECT_TRUE(seen.insert({low, high}).second);
+                ASSERT_EQ(i->mNumRecords, t->mNumFaces);
+                for (int k = 0; k < i->mNumRecords; ++k)
+                {
+                    const EdgeFace& r = i->Records()[k];
+                    const int from = r.mFace->GetVert(r.mCorner)->GetIndex();
+                    const int to = r.mFace->GetVert((r.mCorner + 1) % r.mFace->mNum)->GetIndex();
+                    const bool fromLow = (r.mFlags & EdgeFace::kFromLowerIndex) != 0;
+                    EXPECT_EQ(from, fromLow ? low : high) << "edge " << low << "-" << high << ", record " << k;
+                    EXPECT_EQ(to, fromLow ? high : low) << "edge " << low << "-" << high << ", record " << k;
+                }
+            }
+        }
+        EXPECT_EQ(int(seen.size()), c.edges);
+    }
 }
 
 // Edges that look alike (one vertex type, one face type, one length) are one type only as far as
