@@ -2,6 +2,7 @@
 
 #include "kernel/UserServices.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
@@ -26,6 +27,7 @@ struct ProgressState
     ProgressRange range;
     int64_t pauseMs = 0;  // the length of the last pause
     int64_t shownMs = 0;  // when the window was last told the time
+    int64_t finishMs = -1;  // when the last report's estimate has the work done; -1 for none
     bool windowShown = false;
     bool showRemaining = true;
     bool heldCancel = false;  // pressed where the work could not stop
@@ -101,7 +103,11 @@ void RefreshTimeTaken()
     p.shownMs = now;
     ProgressDisplay display;
     display.timeTaken = "Time Taken: " + GetProgressElapsed().Format();
-    display.setTimeRemaining = false;
+    // The last estimate counts down; past it the work is late, not due to take longer still.
+    display.setTimeRemaining = p.showRemaining && p.finishMs >= 0;
+    if (display.setTimeRemaining)
+        display.timeRemaining =
+            "Time Remaining: " + Duration::FromMilliseconds(std::max<int64_t>(p.finishMs - now, 0)).Format();
     display.setBar = false;
     Services().UpdateProgressWindow(display);
 }
@@ -118,6 +124,8 @@ ProgressInput PumpWindow()
             input = Services().WaitProgressWindow();
         p.pauseMs = NowMs() - pausedAt;
         p.startMs += p.pauseMs;
+        if (p.finishMs >= 0)
+            p.finishMs += p.pauseMs;
     }
     return input;
 }
@@ -172,6 +180,7 @@ bool ShowProgressText(double x, const std::string* caption)
     {
         const Duration total = elapsed / f;
         display.timeRemaining = "Time Remaining: " + (total - elapsed).Format();
+        p.finishMs = p.startMs + TotalMs(total);
     }
     else
         display.setTimeRemaining = false;
@@ -195,6 +204,7 @@ void BeginProgress(const Duration& alreadySpent)
     p.range = ProgressRange();
     p.pauseMs = 0;
     p.shownMs = p.startMs;
+    p.finishMs = -1;
     ShowProgressText(0.0, nullptr);
 }
 

@@ -136,20 +136,21 @@ TEST_F(ProgressTest, WorkReportingNoFractionStillMovesTheTimeTaken)
 {
     BeginProgress();
     gNowMs += 1500;
-    ASSERT_TRUE(ShowProgress(0.4, "Sorting"));
+    ASSERT_TRUE(ShowProgress(0.4, "Sorting"));  // done, at this pace, 3.75 s in
     const size_t shown = mServices.progressUpdates.size();
     gNowMs += 100;
     KeepProgressAnswering();
     EXPECT_EQ(mServices.progressUpdates.size(), shown);  // a moment later: nothing to tell
 
-    // Only the time moves: caption, bar and estimate stay as the last report left them.
+    // The time moves and the last estimate counts down to nothing; caption and bar stay as the last
+    // report left them.
     struct Step
     {
         bool keepAlive;  // through ShowProgress(kProgressKeepAlive), else KeepProgressAnswering
         int64_t advanceMs;
-        int64_t takenMs;
+        int64_t takenMs, remainingMs;
     };
-    const Step steps[] = {{false, 2000, 3600}, {true, 1000, 4600}};
+    const Step steps[] = {{false, 1500, 3100, 650}, {true, 1000, 4100, 0}};
     for (const Step& step : steps)
     {
         gNowMs += step.advanceMs;
@@ -159,12 +160,20 @@ TEST_F(ProgressTest, WorkReportingNoFractionStillMovesTheTimeTaken)
             KeepProgressAnswering();
         ASSERT_EQ(mServices.progressUpdates.size(), shown + (step.keepAlive ? 2 : 1));
         EXPECT_EQ(LastDisplay().timeTaken, "Time Taken: " + Duration::FromMilliseconds(step.takenMs).Format());
+        EXPECT_TRUE(LastDisplay().setTimeRemaining);
+        EXPECT_EQ(LastDisplay().timeRemaining,
+                  "Time Remaining: " + Duration::FromMilliseconds(step.remainingMs).Format());
         EXPECT_FALSE(LastDisplay().setCaption);
         EXPECT_FALSE(LastDisplay().setBar);
-        EXPECT_FALSE(LastDisplay().setTimeRemaining);
     }
     ASSERT_TRUE(ShowProgress(0.5));
     EXPECT_TRUE(LastDisplay().setBar);
+
+    // With no estimate to count down, the line is left alone.
+    SetProgressShowRemaining(false);
+    gNowMs += 1000;
+    KeepProgressAnswering();
+    EXPECT_FALSE(LastDisplay().setTimeRemaining);
     EndProgress();
 }
 
