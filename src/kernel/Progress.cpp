@@ -205,6 +205,9 @@ void BeginProgress(const Duration& alreadySpent)
     p.pauseMs = 0;
     p.shownMs = p.startMs;
     p.finishMs = -1;
+    // A prompt closed just before would otherwise stay on the screen until the window opens.
+    if (!IsGLContextHeld())
+        Services().ShowPendingPaints();
     ShowProgressText(0.0, nullptr);
 }
 

@@ -91,6 +91,8 @@ public:
     ProgressInput PumpProgressWindow() override;
     ProgressInput WaitProgressWindow() override;
     void CloseProgressWindow() override;
+    void ShowPendingPaints() override { ++pendingPaintsShown; }
+    int pendingPaintsShown = 0;
 
     void SetStatusText(const std::string& text) override;
     void BeginWaitCursor() override;

@@ -190,6 +190,9 @@ public:
     // While paused: waits for the next input to the progress window.
     virtual ProgressInput WaitProgressWindow() = 0;
     virtual void CloseProgressWindow() = 0;
+    // Draws what waits to be drawn, such as the windows under a prompt just closed, before long work
+    // starts; no input is handled.
+    virtual void ShowPendingPaints() {}
 
     virtual void SetStatusText(const std::string& text) = 0;
     virtual void BeginWaitCursor() = 0;

@@ -225,13 +225,10 @@ void WxUserServices::UpdateProgressWindow(const ProgressDisplay& display)
         mProgress->ShowState(display);
 }
 
-ProgressInput WxUserServices::PumpProgressWindow()
+namespace
 {
-    if (!mProgress)
-        return {};
-    // The disabler keeps input away from every other window; paints still reach them. Timers and
-    // other events wait until the operation ends.
-    const long events = wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT;
+void YieldForEvents(long events)
+{
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
         loop->YieldFor(events);
     else
@@ -240,7 +237,26 @@ ProgressInput WxUserServices::PumpProgressWindow()
         wxEventLoopActivator active(&temporary);
         temporary.YieldFor(events);
     }
+}
+}  // namespace
+
+ProgressInput WxUserServices::PumpProgressWindow()
+{
+    if (!mProgress)
+        return {};
+    // The disabler keeps input away from every other window; paints still reach them. Timers and
+    // other events wait until the operation ends.
+    YieldForEvents(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
     return mProgress->Input();
+}
+
+void WxUserServices::ShowPendingPaints()
+{
+    // Input waits: the work that follows is not to be interrupted before its window is up. Work begun
+    // while events are being handled already leaves them to that.
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!mProgress && !(loop && loop->IsYielding()))
+        YieldForEvents(wxEVT_CATEGORY_UI);
 }
 
 ProgressInput WxUserServices::WaitProgressWindow()

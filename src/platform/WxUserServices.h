@@ -28,6 +28,7 @@ public:
     ProgressInput PumpProgressWindow() override;
     ProgressInput WaitProgressWindow() override;
     void CloseProgressWindow() override;
+    void ShowPendingPaints() override;
 
     void SetStatusText(const std::string& text) override;
     void BeginWaitCursor() override;

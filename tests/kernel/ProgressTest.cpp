@@ -177,6 +177,29 @@ TEST_F(ProgressTest, WorkReportingNoFractionStillMovesTheTimeTaken)
     EndProgress();
 }
 
+// What a prompt just closed covered is drawn as the work starts, not a second later with the window; not
+// by inner operations, and not while a view draws.
+TEST_F(ProgressTest, StartingWorkDrawsWhatWaitsToBeDrawn)
+{
+    const struct
+    {
+        bool contextHeld;
+        int expected;
+    } cases[] = {{false, 1}, {true, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.contextHeld ? "context held" : "free");
+        mServices.pendingPaintsShown = 0;
+        gContextHeld = c.contextHeld;
+        {
+            ProgressScope outer;
+            ProgressScope inner;
+        }
+        EXPECT_EQ(mServices.pendingPaintsShown, c.expected);
+        EXPECT_EQ(mServices.progressPumps, 0);  // no input is handled
+    }
+}
+
 TEST_F(ProgressTest, NoWindowWhileAViewHoldsItsContext)
 {
     BeginProgress();
