@@ -10,6 +10,7 @@
 namespace
 {
 bool gAsked = false;
+size_t gWorkMemoryLimit = 0;
 }  // namespace
 
 void AskToHandBackFreedMemory()
@@ -54,4 +55,20 @@ size_t HeapBytesInUse()
 #else
     return 0;
 #endif
+}
+
+size_t WorkMemoryLimit()
+{
+    if (gWorkMemoryLimit > 0)
+        return gWorkMemoryLimit;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? size_t(pages) * size_t(pageSize) / 2 : size_t(-1);
+}
+
+size_t SetWorkMemoryLimit(size_t bytes)
+{
+    const size_t previous = gWorkMemoryLimit;
+    gWorkMemoryLimit = bytes;
+    return previous;
 }

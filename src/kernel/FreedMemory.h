@@ -19,3 +19,8 @@ size_t ResidentBytes();
 // The bytes the program holds from the heap (every arena, large mapped blocks too); 0 where the C
 // library does not tell it.
 size_t HeapBytesInUse();
+// The heap a long search may hold before it stops rather than fill the computer's memory: half the
+// memory the system has (unlimited where it does not tell). A nonzero bytes sets another, 0 the
+// default; answers the one before.
+size_t WorkMemoryLimit();
+size_t SetWorkMemoryLimit(size_t bytes);

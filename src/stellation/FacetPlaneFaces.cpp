@@ -1,3 +1,4 @@
+#include "kernel/FreedMemory.h"
 #include "kernel/IntMath.h"
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
@@ -351,7 +352,19 @@ bool FacetPlane::CreateFaces(SymGroup* group, int position)
                     continue;
             }
             BuildFace(this, group, path, bowTie, symmetry, closingSteps, e);
-            if (++created % 10000 == 0 && !report())
+            if (++created % 10000 != 0)
+                continue;
+            // The faces of a rich model may run to hundreds of millions: stopped in plain words
+            // before they fill the memory, as a cancel leaves it.
+            if (HeapBytesInUse() > WorkMemoryLimit())
+            {
+                ErrorMessage("This model has too many possible faces to facet: the %d found so far fill half "
+                             "of the computer's memory.",
+                             mOwner->mNumFaces);
+                clearPath();
+                return false;
+            }
+            if (!report())
             {
                 clearPath();
                 return false;

@@ -1,5 +1,6 @@
 #include "DiagramChecks.h"
 
+#include "kernel/FreedMemory.h"
 #include "kernel/UnitSettings.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
@@ -1016,6 +1017,32 @@ TEST_F(FacetingPreparationTest, ACancelLeavesTheFacetingCleared)
     // Joining the vertices of each plane looks pairs up among all the edge classes: on big models
     // it runs for minutes and must answer Cancel.
     EXPECT_TRUE(cancelledJoiningPlanes);
+}
+
+// A model whose possible faces would fill the memory is refused in plain words and left as a cancel
+// leaves it, not taken until the system gives out.
+TEST_F(FacetingPreparationTest, FacesThatWouldFillTheMemoryAreRefusedInPlainWords)
+{
+    ScopedScriptedServices scripted;
+    auto model = BuildModel("4.6.10");
+    ASSERT_NE(model, nullptr);
+    scripted.services.Clear();
+    Faceting& f = GetFaceStellation(model->poly)->mFaceting;
+    const size_t previous = SetWorkMemoryLimit(1);
+    const bool prepared = f.CreateFaceting(&model->poly, model->poly.GetSide(true).mFirstFaceType);
+    SetWorkMemoryLimit(previous);
+    EXPECT_FALSE(prepared);
+    ExpectCleared(f);
+    EXPECT_EQ(InternalErrors(scripted.services), "");
+    ASSERT_EQ(scripted.services.CountCalls("MessageBox"), 1);
+    EXPECT_NE(scripted.services.LastCall("MessageBox")->text.find("too many possible faces to facet"),
+              std::string::npos);
+    EXPECT_FALSE(InProgress());
+
+    // With the memory to spare the same model is prepared.
+    scripted.services.Clear();
+    EXPECT_TRUE(f.CreateFaceting(&model->poly, model->poly.GetSide(true).mFirstFaceType));
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 
 TEST_F(FacetingPreparationTest, ProgressNamesEachStep)
