@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -515,6 +516,21 @@ bool GenerateNets(Model3D* model)
     for (Vert3D* v = model->mNumVerts > 0 ? &model->mVerts[0] : nullptr; v; v = Vert3D::GetNextType(v, model))
         vertTypes.push_back(v);
     FreeFaceTypes freeTypes(model->mFaceTypes);
+    // A vertex type's ring from its first free start: every turn that may start at a vertex looked
+    // at every ring again, and walking a ring asks each facelet for its next side.
+    struct RingStep
+    {
+        Edge3D* across;
+        Edge3D* next;
+    };
+    struct RingRecord
+    {
+        std::vector<RingStep> steps;
+        bool closed = false;
+        int summedSteps = -1;
+        double sum = 0.0;
+    };
+    std::unordered_map<Edge3D*, RingRecord> rings;
 
     enum Choice
     {
@@ -558,6 +574,13 @@ bool GenerateNets(Model3D* model)
                     int i = 0;
                     bool convex = true;
                     bool skip = false;
+                    // The ring as the last turn walked it: its steps are taken again from the record,
+                    // each checked as a walk would, while they lead where they led.
+                    RingRecord& record = rings[p];
+                    bool recorded = record.closed;
+                    record.closed = false;
+                    if (!recorded)
+                        record.steps.clear();
                     do
                     {
                         if (e != p)
@@ -585,7 +608,18 @@ bool GenerateNets(Model3D* model)
                             skip = true;
                             break;
                         }
-                        e = n->GetNext();
+                        if (recorded && (size_t(i) >= record.steps.size() || record.steps[size_t(i)].across != n))
+                        {
+                            recorded = false;
+                            record.steps.resize(size_t(i));
+                        }
+                        if (recorded)
+                            e = record.steps[size_t(i)].next;
+                        else
+                        {
+                            e = n->GetNext();
+                            record.steps.push_back({n, e});
+                        }
                         ++i;
                         if (i > kMaxRing)
                         {
@@ -602,7 +636,11 @@ bool GenerateNets(Model3D* model)
                             break;
                         }
                     } while (e != p);
-                    if (skip || (!convex && bestConvex))
+                    if (skip)
+                        continue;
+                    record.closed = true;
+                    record.steps.resize(size_t(i));
+                    if (!convex && bestConvex)
                         continue;
                     int ringSym = 1;
                     if (i % l == 0 && l > 1)
@@ -615,34 +653,42 @@ bool GenerateNets(Model3D* model)
                         }
                         ringSym = w && w != p && Edge3D::IsSameTypeEdge(w, p) ? l : 1;
                     }
-                    // A facelet with another corner of this vertex type would be in two rings.
+                    // A facelet with another corner of this vertex type would be in two rings. The
+                    // corners and dihedrals of a ring's facelets do not change while nets grow.
                     double sum = 0.0;
-                    e = p;
-                    for (int k = 0; k < i && !skip; ++k)
+                    if (record.summedSteps == i)
+                        sum = record.sum;
+                    else
                     {
-                        const Face3D* face = e->mFace;
-                        for (int j = 0; j < face->mType->mNumSides; ++j)
+                        e = p;
+                        for (int k = 0; k < i && !skip; ++k)
                         {
-                            const Edge3D* other = &face->mEdges[size_t(j)];
-                            if (other != e && Vert3D::IsSameType(other->mVert, v))
+                            const Face3D* face = e->mFace;
+                            for (int j = 0; j < face->mType->mNumSides; ++j)
+                            {
+                                const Edge3D* other = &face->mEdges[size_t(j)];
+                                if (other != e && Vert3D::IsSameType(other->mVert, v))
+                                {
+                                    skip = true;
+                                    break;
+                                }
+                            }
+                            sum += e->mDihedral;
+                            const Edge3D* across = e->GetNeighInNet(false);
+                            e = across ? across->GetNext() : nullptr;
+                            if (!e)
                             {
                                 skip = true;
                                 break;
                             }
                         }
-                        sum += e->mDihedral;
-                        const Edge3D* across = e->GetNeighInNet(false);
-                        e = across ? across->GetNext() : nullptr;
-                        if (!e)
+                        if (skip)
                         {
-                            skip = true;
-                            break;
+                            p->mFlags |= kEdge3DNoStart;
+                            continue;
                         }
-                    }
-                    if (skip)
-                    {
-                        p->mFlags |= kEdge3DNoStart;
-                        continue;
+                        record.summedSteps = i;
+                        record.sum = sum;
                     }
                     if (!convex && ringSym == 1)
                     {
