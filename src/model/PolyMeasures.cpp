@@ -209,11 +209,12 @@ int Poly::FindConvexity() const
 
     // A big model is tried near each face only: the corners of the faces round its corners against
     // its plane. One closed surface of density 1, convex at every edge and corner, bounds a convex
-    // solid, so the local test answers for the whole.
+    // solid, so the local test answers for the whole. The faces of a type are images of its first
+    // under turns and mirrors that carry the whole model onto itself, their surroundings with them:
+    // the first answers for all.
     std::vector<const FaceVert*> faces;
-    faces.reserve(size_t(mFaces.mCount));
     for (const FaceVert* f = mFaces.mFirst; f; f = f->mNext)
-        if (f->mNumSides >= 3)
+        if (f->mNumSides >= 3 && (!f->mFaceType || f->mFaceType->mFirstFace == f))
             faces.push_back(f);
     std::atomic<bool> convex{true};
     RunInEqualRuns(faces.size(), 4096, [&](size_t begin, size_t end) {

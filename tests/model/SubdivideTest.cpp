@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -405,7 +406,9 @@ TEST(Subdivide, FrequenciesBeyondWhatAModelHoldsAreRefused)
 
 // Past about 2 * 10^7 vertex-plane tests a model's convexity is read near each face. The icosahedral
 // sphere of frequency 32 (20,480 faces, 10,242 vertices) is a convex solid with its points on the
-// sphere, also when written to six decimals; a corner pushed in or pulled out makes it not one.
+// sphere, also when written to six decimals; a corner pushed in or pulled out makes it not one. So
+// do the twelve corners where five faces meet, moved alike: the dented sphere keeps the full group,
+// and every dent's faces share their types with the other dents'.
 TEST(Subdivide, BigGeodesicSpheresAreFoundConvexAndDentedOnesNot)
 {
     ScopedScriptedServices scope;
@@ -415,16 +418,29 @@ TEST(Subdivide, BigGeodesicSpheresAreFoundConvexAndDentedOnesNot)
     ASSERT_NE(sphere, nullptr);
     ASSERT_EQ(sphere->mNumFaces, 20480);
     ASSERT_GT(double(sphere->mNumFaces) * sphere->mNumVerts, 2e7);
+    // The faces at each vertex, counted from the faces' corners.
+    std::vector<int> valence(size_t(sphere->mNumVerts), 0);
+    for (int i = 0; i < sphere->mNumFaces; ++i)
+    {
+        const SimpleFace& face = sphere->mFaces[i];
+        for (int k = 0; k < face.mNum; ++k)
+            ++valence[size_t(face.GetVert(k) - sphere->mVerts.get())];
+    }
+    ASSERT_EQ(std::count(valence.begin(), valence.end(), 5), 12);
     const struct
     {
         const char* name;
-        double moved;  // the first vertex's distance from the centre
+        double moved;  // the distance from the centre of the vertices moved
+        bool fiveFold;  // the twelve five-fold corners moved, not the first vertex
         bool sixDigits;
         bool convex;
-    } cases[] = {{"as made", 1.0, false, true},
-                 {"six digits", 1.0, true, true},
-                 {"pushed in", 0.99, false, false},
-                 {"pulled out", 1.01, false, false}};
+    } cases[] = {{"as made", 1.0, false, false, true},
+                 {"six digits", 1.0, false, true, true},
+                 {"pushed in", 0.99, false, false, false},
+                 {"pulled out", 1.01, false, false, false},
+                 {"five-fold corners pushed in", 0.99, true, false, false},
+                 {"five-fold corners pulled out", 1.01, true, false, false},
+                 {"five-fold corners pulled out, six digits", 1.01, true, true, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -432,7 +448,7 @@ TEST(Subdivide, BigGeodesicSpheresAreFoundConvexAndDentedOnesNot)
         for (int v = 0; v < copy->mNumVerts; ++v)
         {
             Vec3D p = copy->mVerts[v].mPos;
-            if (v == 0)
+            if (c.fiveFold ? valence[size_t(v)] == 5 : v == 0)
                 Vec3Scale(p, p, c.moved);
             if (c.sixDigits)
                 p = {std::round(p.x * 1e6) / 1e6, std::round(p.y * 1e6) / 1e6, std::round(p.z * 1e6) / 1e6};
@@ -440,6 +456,12 @@ TEST(Subdivide, BigGeodesicSpheresAreFoundConvexAndDentedOnesNot)
         }
         Poly made;
         ASSERT_TRUE(CreatePoly(copy.get(), &made, false, true));
+        if (c.fiveFold && !c.sixDigits)
+        {
+            ASSERT_NE(made.GetSymGroup(), nullptr);
+            EXPECT_EQ(made.GetSymGroup()->mKind, SymGroup::kIcosahedral);
+            EXPECT_EQ(made.GetSymGroup()->mOrder, 60);
+        }
         EXPECT_EQ(made.FindConvexity(), c.convex ? 1 : 0);
         EXPECT_EQ((made.mFlags & Poly::kConvex) != 0, c.convex);
     }
