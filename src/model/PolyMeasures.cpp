@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -180,11 +181,28 @@ int Poly::FindConvexity() const
     if (mPolytope || mHasPointsAtInfinity || GetNumParts() != 1 || (mFlags & kOneSided) ||
         std::fabs(mDensity - 1.0) > 1e-3 || mFaces.mCount < 4 || mVerts.mCount < 4)
         return 0;
+    const bool small = double(mFaces.mCount) * double(mVerts.mCount) <= kMaxTests;
     double radius = 0.0;
-    for (const FaceVert* v = mVerts.mFirst; v; v = v->mNext)
-        radius = std::max(radius, Vec3Length(v->mPoint));
+    if (small)
+    {
+        for (const FaceVert* v = mVerts.mFirst; v; v = v->mNext)
+            radius = std::max(radius, Vec3Length(v->mPoint));
+    }
+    else
+    {
+        // A big model's vertices are read on a few threads; the largest is the same in any order.
+        const std::vector<FaceVert*>& verts = mVerts.Elements();
+        std::mutex taken;
+        ElemList::RunInParts(verts.size(), [&](size_t begin, size_t end) {
+            double most = 0.0;
+            for (size_t i = begin; i < end; ++i)
+                most = std::max(most, Vec3Length(verts[i]->mPoint));
+            const std::lock_guard<std::mutex> lock(taken);
+            radius = std::max(radius, most);
+        });
+    }
     const double tolerance = kTol * std::max(1.0, radius);
-    if (double(mFaces.mCount) * double(mVerts.mCount) <= kMaxTests)
+    if (small)
     {
         for (const FaceVert* f = mFaces.mFirst; f; f = f->mNext)
         {
@@ -213,9 +231,21 @@ int Poly::FindConvexity() const
     // under turns and mirrors that carry the whole model onto itself, their surroundings with them:
     // the first answers for all.
     std::vector<const FaceVert*> faces;
-    for (const FaceVert* f = mFaces.mFirst; f; f = f->mNext)
-        if (f->mNumSides >= 3 && (!f->mFaceType || f->mFaceType->mFirstFace == f))
-            faces.push_back(f);
+    int typed = 0;
+    for (const FaceType* t = GetSide(false).mFirstFaceType; t; t = t->mNextFaceType)
+    {
+        typed += t->mCount;
+        if (t->mFirstFace && t->mFirstFace->mNumSides >= 3)
+            faces.push_back(t->mFirstFace);
+    }
+    if (typed != mFaces.mCount)
+    {
+        // Some face has no type: the whole list is read.
+        faces.clear();
+        for (const FaceVert* f = mFaces.mFirst; f; f = f->mNext)
+            if (f->mNumSides >= 3 && (!f->mFaceType || f->mFaceType->mFirstFace == f))
+                faces.push_back(f);
+    }
     std::atomic<bool> convex{true};
     RunInEqualRuns(faces.size(), 4096, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end && convex.load(std::memory_order_relaxed); ++i)
