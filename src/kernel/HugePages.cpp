@@ -18,7 +18,8 @@ namespace
 {
 constexpr size_t kHugePage = size_t(2) << 20;
 // Below this a block is mostly small pages around its ends anyway.
-constexpr size_t kLargeBlock = 2 * kHugePage;
+constexpr size_t kLargeBlock = kLargeBlockBytes;
+static_assert(kLargeBlock == 2 * kHugePage);
 
 #if defined(__linux__)
 // Advice on the pages of size page wholly inside [data, data + bytes): the partial ones at the ends

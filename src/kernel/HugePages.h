@@ -13,6 +13,9 @@
 // Asks for huge pages under the block's whole 2 MB pages; nothing where that advice is unknown.
 void AdviseHugePages(const void* data, size_t bytes);
 
+// From this size on a block is large: on huge pages, and kept by a LargeBlockReuse.
+inline constexpr size_t kLargeBlockBytes = size_t(4) << 20;
+
 // Uninitialised storage, aligned for huge pages when large; null when there is no room. Free it
 // with FreeLarge.
 void* AllocateLarge(size_t bytes) noexcept;

@@ -17,6 +17,7 @@
 #include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
 #include "model/Polytope4DCalls.h"
+#include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
@@ -622,6 +623,14 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         staged->mFaces.ReservePool(totals.faceBytes);
         std::vector<size_t> blocks = Poly::EdgeBlockSizes(totals.corners);
         blocks.push_back(totals.corners * sizeof(CornerSlots::Slot));
+        // A model that carries its group has its edges typed by it while the faces are sorted
+        // round the vertices: the blocks of the types' edges are kept from here on too.
+        if (s.mSymGroup)
+        {
+            for (const size_t size : SimpEdgeType::InstanceBlockSizes(totals.corners / 2))
+                if (size >= kLargeBlockBytes)
+                    blocks.push_back(size);
+        }
         pages.Start({staged->mVerts.OpenPoolStretch(), staged->mFaces.OpenPoolStretch()}, std::move(blocks));
     }
 

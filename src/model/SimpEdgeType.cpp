@@ -97,14 +97,12 @@ EdgeInstance* SimpEdgeType::MakeEdgeFor(SimpEdgeType& owner, int count, const Ed
     InstanceArena& arena = *mArena;
     if (arena.blocks.empty() || arena.used + bytes > arena.size)
     {
-        // A small first block for a small model, then blocks as large as all before them, from 64
-        // KiB up to 8 MiB: a big model's edges take few blocks, each made present at once.
+        // Each block made present at once.
         size_t held = 0;
         for (size_t k = 0; k < arena.filled.size(); ++k)
             held += arena.filled[k];
         held += arena.used;
-        const size_t grown = std::clamp(held, size_t(1) << 16, size_t(8) << 20);
-        const size_t size = std::max(bytes, arena.blocks.empty() ? size_t(4096) : grown);
+        const size_t size = NextInstanceBlock(held, bytes, arena.blocks.empty());
         std::unique_ptr<std::byte, LargeBlockFree> block(static_cast<std::byte*>(AllocateLarge(size)));
         if (!block)
         {
@@ -124,6 +122,22 @@ EdgeInstance* SimpEdgeType::MakeEdgeFor(SimpEdgeType& owner, int count, const Ed
     std::uninitialized_copy_n(records, n, instance->Records());
     instance->mOwner = &owner;
     return instance;
+}
+
+std::vector<size_t> SimpEdgeType::InstanceBlockSizes(size_t edges)
+{
+    const size_t bytes = InstanceBytes(2);
+    std::vector<size_t> sizes;
+    size_t held = 0;
+    for (size_t left = edges; left > 0;)
+    {
+        const size_t size = NextInstanceBlock(held, bytes, sizes.empty());
+        const size_t fit = std::min(left, size / bytes);
+        sizes.push_back(size);
+        held += fit * bytes;
+        left -= fit;
+    }
+    return sizes;
 }
 
 void SimpEdgeType::LargeBlockFree::operator()(std::byte* block) const

@@ -2,6 +2,7 @@
 
 #include "kernel/Vec3D.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,9 @@ public:
 
     // Deletes the list that first heads, with the memory its types share.
     static void DeleteList(SimpEdgeType* first);
+    // The blocks the instances of that many edges of two faces take, in the order they are made,
+    // for a caller that makes their pages present beforehand.
+    static std::vector<size_t> InstanceBlockSizes(size_t edges);
 
     // A new instance holding a copy of the count records; null when memory runs out.
     EdgeInstance* AddEdge(int count, const EdgeFace* records);
@@ -221,6 +225,14 @@ private:
     };
     // An instance's bytes with its records, up to the next place an instance may start. Inline: the
     // passes over the instances step by it.
+    // The next instance block's size, bytes being what the instance to come takes and held what
+    // the blocks before it hold: a small first block for a small model, then blocks as large as
+    // all before them, from 64 KiB up to 8 MiB, so that a big model's edges take few blocks.
+    static size_t NextInstanceBlock(size_t held, size_t bytes, bool first)
+    {
+        const size_t grown = std::clamp(held, size_t(1) << 16, size_t(8) << 20);
+        return std::max(bytes, first ? size_t(4096) : grown);
+    }
     static size_t InstanceBytes(int numRecords)
     {
         constexpr size_t kAlign = alignof(std::max_align_t);

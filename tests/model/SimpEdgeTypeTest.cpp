@@ -237,4 +237,32 @@ TEST(SimpEdgeTypeTest, BlockRunsCoverEveryInstanceOnceInOrderAndShareTheBytes)
     }
 }
 
+// The blocks foreseen for a count of edges are the blocks their instances then take, one for one,
+// each holding what was made in it: a caller makes their pages present beforehand.
+TEST(SimpEdgeTypeTest, InstanceBlocksForeseenAreTheBlocksTaken)
+{
+    auto cube = Cube();
+    EXPECT_TRUE(SimpEdgeType::InstanceBlockSizes(0).empty());
+    for (const int edges : {1, 100, 5000, 300000})
+    {
+        SCOPED_TRACE(edges);
+        SimpEdgeType* head = nullptr;
+        SimpEdgeType* tail = nullptr;
+        SimpEdgeType* type = SimpEdgeType::Make(&cube->mVerts[0], &cube->mVerts[1], 4.0, 2, head, tail);
+        EdgeTypeList owner(head);
+        EdgeFace records[2];
+        records[0].Set(&cube->mFaces[0], 0);
+        records[1].Set(&cube->mFaces[1], 0);
+        for (int i = 0; i < edges; ++i)
+            ASSERT_NE(type->AddEdge(2, records), nullptr);
+        const std::vector<size_t> sizes = SimpEdgeType::InstanceBlockSizes(size_t(edges));
+        ASSERT_EQ(sizes.size(), type->NumInstanceBlocks());
+        for (size_t k = 0; k < sizes.size(); ++k)
+        {
+            EXPECT_GT(type->InstanceBlockBytes(k), size_t(0));
+            EXPECT_LE(type->InstanceBlockBytes(k), sizes[k]);
+        }
+    }
+}
+
 }  // namespace simp_edge_type_test
