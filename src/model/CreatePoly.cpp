@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <thread>
@@ -198,15 +199,18 @@ public:
         : mVerts(s.mVerts.get()), mFaces(s.mFaces.get()), mNumVerts(mVerts ? std::max(s.mNumVerts, 0) : 0),
           mNumFaces(mFaces ? std::max(s.mNumFaces, 0) : 0), mFaceTemp(size_t(mNumFaces))
     {
-        for (int i = 0; i < mNumFaces; ++i)
-            mFaceTemp[size_t(i)] = (mFaces[i].mFlags & SimpleElem::kTemp) != 0;
+        RunInEqualRuns(size_t(mNumFaces), kRecordsPerRun, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                mFaceTemp[i] = (mFaces[i].mFlags & SimpleElem::kTemp) != 0;
+        });
     }
 
     // Room for the live elements and their arrays in their lists' pools, and the corners of the
     // live faces, in one pass over the faces' scattered records. The vertices' room is an upper
     // bound, as a vertex counts faces that may be left out. A vertex has a face per corner that
     // names it: its own list is not made before the symmetry search, and a pool sized by that
-    // list overflows into a block of fresh pages.
+    // list overflows into a block of fresh pages. Runs of records are counted on a few threads and
+    // their sums added up: whole numbers, the same in any order.
     struct Totals
     {
         size_t vertBytes = 0;
@@ -216,27 +220,39 @@ public:
     Totals CountTotals() const
     {
         Totals totals;
+        std::mutex adding;
         std::vector<int32_t> corners(size_t(mNumVerts), 0);
-        for (int i = 0; i < mNumFaces; ++i)
-        {
-            if (mFaceTemp[size_t(i)])
-                continue;
-            const SimpleFace& f = mFaces[i];
-            totals.faceBytes += PooledSize<Face>(f.mNum);
-            totals.corners += size_t(std::max(f.mNum, 0));
-            for (int k = 0; k < f.mNum; ++k)
+        RunInEqualRuns(size_t(mNumFaces), kRecordsPerRun, [&](size_t begin, size_t end) {
+            Totals run;
+            for (size_t i = begin; i < end; ++i)
             {
-                const int vi = VertIndex(f.GetVert(k));
-                if (vi >= 0)
-                    ++corners[size_t(vi)];
+                if (mFaceTemp[i])
+                    continue;
+                const SimpleFace& f = mFaces[i];
+                run.faceBytes += PooledSize<Face>(f.mNum);
+                run.corners += size_t(std::max(f.mNum, 0));
+                for (int k = 0; k < f.mNum; ++k)
+                {
+                    const int vi = VertIndex(f.GetVert(k));
+                    if (vi >= 0)
+                        std::atomic_ref<int32_t>(corners[size_t(vi)]).fetch_add(1, std::memory_order_relaxed);
+                }
             }
-        }
-        for (int i = 0; i < mNumVerts; ++i)
-        {
-            const SimpleVert& v = mVerts[i];
-            if (!(v.mFlags & SimpleElem::kTemp))
-                totals.vertBytes += PooledSize<Vert>(std::max(int(v.mNum), int(corners[size_t(i)])));
-        }
+            const std::lock_guard<std::mutex> lock(adding);
+            totals.faceBytes += run.faceBytes;
+            totals.corners += run.corners;
+        });
+        RunInEqualRuns(size_t(mNumVerts), kRecordsPerRun, [&](size_t begin, size_t end) {
+            size_t bytes = 0;
+            for (size_t i = begin; i < end; ++i)
+            {
+                const SimpleVert& v = mVerts[i];
+                if (!(v.mFlags & SimpleElem::kTemp))
+                    bytes += PooledSize<Vert>(std::max(int(v.mNum), int(corners[i])));
+            }
+            const std::lock_guard<std::mutex> lock(adding);
+            totals.vertBytes += bytes;
+        });
         return totals;
     }
 

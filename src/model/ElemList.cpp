@@ -107,14 +107,17 @@ void ElemList::TakeAll(ElemList& from, Poly& owner)
     from.mByIndex.clear();
     from.mFirst = from.mLast = nullptr;
     from.mCount = from.mNumTexts = from.mNumTranslucent = 0;
+    // Each element's own members only: a big list's go over a few threads.
     const std::vector<FaceVert*>& all = Elements();
-    for (size_t i = 0; i < all.size(); ++i)
-    {
-        FaceVert* e = all[i];
-        e->mPoly = &owner;
-        e->mList = this;
-        e->mIndex = int32_t(i);
-    }
+    RunInParts(all.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            FaceVert* e = all[i];
+            e->mPoly = &owner;
+            e->mList = this;
+            e->mIndex = int32_t(i);
+        }
+    });
 }
 
 void ElemList::Renumber()
