@@ -675,63 +675,6 @@ bool RotationAxisTester::TestImageGroup(int k, int start)
     return true;
 }
 
-void RotationAxisTester::FetchGroupsAhead(int k, int g) const
-{
-    // A big model's records lie scattered, and each step below reads what an earlier step
-    // brought in: the vertices' records, their lists of faces, the faces' records and lists of
-    // corners, and the corners' records, which the matching of the faces' images reads.
-    constexpr int kRecordsAhead = 8, kListsAhead = 6, kFacesAhead = 4, kCornerListsAhead = 3, kCornersAhead = 2;
-    const auto eachAt = [&](int ahead, auto fetch) {
-        const int at = g + ahead * k;
-        if (at + k > mCount)
-            return;
-        for (int j = 0; j < k; ++j)
-        {
-            if (const SimpleVert* v = mWork[size_t(at + j)])
-                fetch(*v);
-        }
-    };
-    const auto eachFace = [](const SimpleVert& v, auto fetch) {
-        for (int t = 0; t < v.mNum; ++t)
-        {
-            if (const auto* f = static_cast<const SimpleFace*>(v.mList[t]))
-                fetch(*f);
-        }
-    };
-    eachAt(kRecordsAhead, [](const SimpleVert& v) {
-        __builtin_prefetch(&v);
-        __builtin_prefetch(&v.mPos);
-    });
-    eachAt(kListsAhead, [](const SimpleVert& v) {
-        if (v.mNum > 0)
-            __builtin_prefetch(v.mList.get());
-    });
-    eachAt(kFacesAhead, [&](const SimpleVert& v) {
-        eachFace(v, [](const SimpleFace& f) {
-            __builtin_prefetch(&f);
-            __builtin_prefetch(&f.mNormal);
-        });
-    });
-    eachAt(kCornerListsAhead, [&](const SimpleVert& v) {
-        eachFace(v, [](const SimpleFace& f) {
-            if (f.mNum > 0)
-                __builtin_prefetch(f.mList.get());
-        });
-    });
-    eachAt(kCornersAhead, [&](const SimpleVert& v) {
-        eachFace(v, [](const SimpleFace& f) {
-            for (int c = 0; c < f.mNum; ++c)
-            {
-                if (const SimpleElem* corner = f.mList[c])
-                {
-                    __builtin_prefetch(corner);
-                    __builtin_prefetch(&static_cast<const SimpleVert*>(corner)->mPos);
-                }
-            }
-        });
-    });
-}
-
 bool RotationAxisTester::TestForSymmetryR(int k, int start)
 {
     if (!TestImageGroup(k, start))
@@ -739,7 +682,6 @@ bool RotationAxisTester::TestForSymmetryR(int k, int start)
     // The end grows as neighbours' groups are added.
     for (int g = start; g < mCount; g += k)
     {
-        FetchGroupsAhead(k, g);
         SimpleVert* x = mWork[size_t(g)];
         for (int i = 0; i < x->mNum; ++i)
         {

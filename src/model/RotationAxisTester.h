@@ -96,8 +96,6 @@ private:
     bool TestForSymmetry(int k, int start);
     bool TestForSymmetryR(int k, int start);
     bool TestImageGroup(int k, int start);
-    // The records the walk will read at the groups a few ahead of g, fetched without waiting.
-    void FetchGroupsAhead(int k, int g) const;
     // Tries the group of X's neighbour O in F, built at the end of the work array; true when it
     // was taken. Sets failed for a broken face list.
     bool GrowGroup(int k, int g, const SimpleFace& face, SimpleVert* o, bool& failed);
