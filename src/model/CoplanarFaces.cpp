@@ -8,8 +8,10 @@
 #include "model/FaceVert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -120,15 +122,57 @@ int FindStartOffset(FaceVert* face, const FaceVert* first, int rotations)
     }
     return -1;
 }
+
+// The centres of the types' first elements, for the test whether any other element's centre comes
+// near one, with a tolerance well beyond the plane test's. Where the members of a type are images
+// of its first under the model's symmetries and no centre comes near, no first shares its plane
+// with another element, and so no element does; a near centre only means the whole search. Null
+// when an element has no type or a type no first.
+struct NearFirsts
+{
+    std::vector<const FaceVert*> firsts;
+    PointCells cells;
+
+    // Whether the element at that centre lies near a first other than itself.
+    bool Near(const FaceVert* e, const Vec3D& centre) const
+    {
+        bool near = false;
+        cells.VisitNear(centre, [&](int j) { near = near || firsts[size_t(j)] != e; });
+        return near;
+    }
+};
+
+std::unique_ptr<NearFirsts> MakeNearFirsts(size_t elements, const FaceType* firstType)
+{
+    constexpr double kNear = 1000.0 * kTol;
+    std::vector<const FaceVert*> firsts;
+    std::vector<Vec3D> centres;
+    size_t typed = 0;
+    for (const FaceType* t = firstType; t; t = t->mNextFaceType)
+    {
+        if (!t->mFirstFace)
+            return nullptr;
+        typed += size_t(std::max(t->mCount, 0));
+        firsts.push_back(t->mFirstFace);
+        centres.push_back(t->mFirstFace->mCentre);
+    }
+    if (typed != elements)
+        return nullptr;
+    return std::unique_ptr<NearFirsts>(new NearFirsts{std::move(firsts), PointCells(std::move(centres), kNear)});
+}
 }  // namespace
 
-void FindCoplanarFaces(ElemList& list)
+void FindCoplanarFaces(ElemList& list, const FaceType* imagesOfFirsts)
 {
     TraceScope trace("FindCoplanarFaces");
     // Each element is read and cleared on its own: on a big model a few threads share the
     // scattered fetches.
     const std::vector<FaceVert*>& elements = list.Elements();
-    std::vector<Vec3D> centres(elements.size());
+    // Where the firsts may answer for all, the centres are only taken when they do not.
+    const std::unique_ptr<NearFirsts> firsts =
+        imagesOfFirsts ? MakeNearFirsts(elements.size(), imagesOfFirsts) : nullptr;
+    std::vector<Vec3D> centres(firsts ? 0 : elements.size());
+    std::atomic<bool> alone{firsts != nullptr};
     ElemList::RunInParts(elements.size(), [&](size_t begin, size_t end) {
         constexpr size_t kAhead = 8;
         for (size_t i = begin; i < end; ++i)
@@ -138,9 +182,22 @@ void FindCoplanarFaces(ElemList& list)
             FaceVert* e = elements[i];
             e->mNextCoplanar = nullptr;
             e->mFlags &= ~FaceVert::kCoplanar;
-            centres[i] = e->mCentre;
+            if (!firsts)
+                centres[i] = e->mCentre;
+            else if (alone.load(std::memory_order_relaxed) && firsts->Near(e, e->mCentre))
+                alone.store(false, std::memory_order_relaxed);
         }
     });
+    if (alone.load())
+        return;
+    if (firsts)
+    {
+        centres.resize(elements.size());
+        ElemList::RunInParts(elements.size(), [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                centres[i] = elements[i]->mCentre;
+        });
+    }
     // Only elements that share their plane with another form rings, and only they need the plane
     // order: on a big model without coplanar faces, sorting them all cost more than finding them.
     std::vector<FacePlaneKey> sorted;

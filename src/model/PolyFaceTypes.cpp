@@ -723,7 +723,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
             CreateTypesById(*this, mVerts, true);
         DebugTrace("Dual SortFaceTypes by face\n");
         SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypesByFirstFace);
-        FindCoplanarFaces(mVerts);
+        FindCoplanarFaces(mVerts, given ? vertSide.mFirstFaceType : nullptr);
         DebugTrace("Check for coplanar dual face types\n");
         FindCoplanarMasters(vertSide, given);
     };
@@ -745,7 +745,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     CreateTypesById(*this, mFaces, false);
     DebugTrace("SortFaceTypes by face\n");
     SortFaceTypes(faceSide.mFirstFaceType, faceSide.mLastFaceType, CompareFaceTypesByFirstFace);
-    FindCoplanarFaces(mFaces);
+    FindCoplanarFaces(mFaces, given ? faceSide.mFirstFaceType : nullptr);
     DebugTrace("Check for coplanar face types\n");
     FindCoplanarMasters(faceSide, given);
     // The window is not pumped while the other thread still links the vertices' types.

@@ -1,5 +1,7 @@
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/Tolerance.h"
+#include "model/CoplanarFaces.h"
 #include "model/CreatePoly.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
@@ -364,6 +366,81 @@ TEST(Subdivide, StackedFacesOfOneColourKeepOneOrbitPerType)
         EXPECT_EQ(CountBrokenStacks(*result), 0);
         EXPECT_EQ(scope.services.CountCalls("MessageBox"), 0) << scope.services.LastCall("MessageBox")->text;
     }
+}
+
+// The rings of elements sharing a plane, checked against the planes the model is known to have: a
+// cube's squares cut flat into fans hold 4n^2 triangles each (twice that with the reversed copies),
+// in six planes; a geodesic sphere is strictly convex and no two of its faces or vertices share a
+// plane. The cubes' types are orbits whose firsts share their planes with faces of their own type
+// and of others: a search that read too little near a first would find too few rings.
+TEST(Subdivide, CoplanarRingsAreThePlanesTheModelShares)
+{
+    ScopedScriptedServices scope;
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<SimplePoly> model;
+        int ringSize;  // 0: no rings
+    };
+    std::vector<Case> cases;
+    for (int n : {1, 2, 3})
+    {
+        cases.push_back({"cube", SimplePoly::Subdivide(*MakeCube(), 0, n), 4 * n * n});
+        cases.push_back({"doubled cube", SimplePoly::Subdivide(*MakeCubeWithReversedCopies(), 0, n), 8 * n * n});
+    }
+    std::unique_ptr<SimplePoly> sphere = MakeIcosahedron();
+    for (int f = 2; f <= 8; f *= 2)
+        sphere = SimplePoly::Subdivide(*sphere, SimplePoly::kGeodesic, 2);
+    cases.push_back({"geodesic sphere", std::move(sphere), 0});
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name + std::string(" of ") + std::to_string(c.model ? c.model->mNumFaces : 0));
+        ASSERT_NE(c.model, nullptr);
+        Poly made;
+        ASSERT_TRUE(CreatePoly(c.model.get(), &made, false, true));
+        ASSERT_NE(made.GetSymGroup(), nullptr);
+        int rings = 0;
+        for (const FaceVert* f = made.mFaces.mFirst; f; f = f->mNext)
+        {
+            if (c.ringSize == 0)
+            {
+                ASSERT_EQ(f->mNextCoplanar, nullptr);
+                continue;
+            }
+            ASSERT_NE(f->mNextCoplanar, nullptr);
+            const Vec3D& n = f->mZAxis;
+            int size = 0;
+            bool lowest = true;
+            const FaceVert* g = f;
+            do
+            {
+                ++size;
+                lowest = lowest && g->mIndex >= f->mIndex;
+                EXPECT_NEAR(std::fabs(Vec3Dot(g->mZAxis, n)), 1.0, 1e-9);
+                EXPECT_NEAR(Vec3Dot(g->mCentre, n), Vec3Dot(f->mCentre, n), 1e-9);
+                g = g->mNextCoplanar;
+            } while (g && g != f && size <= made.mFaces.mCount);
+            ASSERT_EQ(g, f);
+            EXPECT_EQ(size, c.ringSize);
+            rings += lowest ? 1 : 0;
+        }
+        EXPECT_EQ(rings, c.ringSize == 0 ? 0 : 6);
+        for (const FaceVert* v = made.mVerts.mFirst; c.ringSize == 0 && v; v = v->mNext)
+            ASSERT_EQ(v->mNextCoplanar, nullptr);
+        // Rings and flags left from before go, also where no plane is shared.
+        FaceVert* a = made.mFaces.mFirst;
+        FaceVert* b = a->mNext;
+        a->mNextCoplanar = b;
+        b->mNextCoplanar = a;
+        b->mFlags |= FaceVert::kCoplanar;
+        FindCoplanarFaces(made.mFaces, made.GetSide(false).mFirstFaceType);
+        EXPECT_EQ(a->mNextCoplanar == nullptr, c.ringSize == 0);
+        if (c.ringSize == 0)
+        {
+            EXPECT_FALSE(b->mFlags & FaceVert::kCoplanar);
+        }
+    }
+    EXPECT_EQ(scope.services.CountCalls("MessageBox"), 0);
 }
 
 namespace
