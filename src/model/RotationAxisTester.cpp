@@ -194,24 +194,57 @@ const Vec3D& RotationAxisTester::CentroidSum(const SimpleVert& v)
     return mCentroidSums[i];
 }
 
-void RotationAxisTester::FillCentroidSums()
+namespace
+{
+std::unique_ptr<RotationAxisTester::Tables> NewTables(int numFaces, int numVerts)
+{
+    using Present = LargeBlockAllocator<Vec3D>;
+    auto tables = std::make_unique<RotationAxisTester::Tables>();
+    tables->faceNormals = PresentVector<Vec3D, Present>(size_t(std::max(numFaces, 0)));
+    tables->centroids = PresentVector<Vec3D, Present>(size_t(std::max(numFaces, 0)));
+    tables->centroidSums = PresentVector<Vec3D, Present>(size_t(std::max(numVerts, 0)));
+    return tables;
+}
+}  // namespace
+
+std::unique_ptr<RotationAxisTester::Tables> RotationAxisTester::MakeTables(int numFaces, int numVerts) noexcept
+{
+    try
+    {
+        return NewTables(numFaces, numVerts);
+    }
+    catch (...)
+    {
+        // No room now: the fill makes its own.
+        return nullptr;
+    }
+}
+
+void RotationAxisTester::FillCentroidSums(std::unique_ptr<Tables> made)
 {
     const int numFaces = std::max(mModel.mNumFaces, 0);
     const SimpleFace* faces = mModel.mFaces.get();
-    auto filled = std::make_shared<Filled>();
-    filled->faceNormals = PresentVector<Vec3D, LargeBlockAllocator<Vec3D>>(size_t(numFaces));
+    const size_t n = size_t(std::max(mModel.mNumVerts, 0));
+    if (!made || made->faceNormals.size() != size_t(numFaces) || made->centroids.size() != size_t(numFaces) ||
+        made->centroidSums.size() != n)
+    {
+        made.reset();
+        made = NewTables(numFaces, int(n));
+    }
+    auto filledHere = std::make_shared<Filled>();
+    filledHere->faceNormals = std::move(made->faceNormals);
+    filledHere->centroidSums = std::move(made->centroidSums);
+    Filled& filled = *filledHere;
     // Each face's centroid once, not once for each of its corners.
-    auto centroids = PresentVector<Vec3D, LargeBlockAllocator<Vec3D>>(size_t(numFaces));
+    LargeVector<Vec3D>& centroids = made->centroids;
     ElemList::RunInParts(size_t(numFaces), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
         {
             const SimpleFace& f = faces[i];
-            filled->faceNormals[i] = f.mNormal;
+            filled.faceNormals[i] = f.mNormal;
             centroids[i] = f.GetCentroid();
         }
     });
-    const size_t n = size_t(std::max(mModel.mNumVerts, 0));
-    filled->centroidSums = PresentVector<Vec3D, LargeBlockAllocator<Vec3D>>(n);
     ElemList::RunInParts(n, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
         {
@@ -226,10 +259,10 @@ void RotationAxisTester::FillCentroidSums()
                 const int at = PlaceInModelArray(f, faces, numFaces);
                 Vec3AddTo(sum, at >= 0 ? centroids[size_t(at)] : f->GetCentroid());
             }
-            filled->centroidSums[i] = sum;
+            filled.centroidSums[i] = sum;
         }
     });
-    mFilled = std::move(filled);
+    mFilled = std::move(filledHere);
 }
 
 void RotationAxisTester::ShareCentroidSums(const RotationAxisTester& from)

@@ -61,9 +61,19 @@ public:
     // Whether no two faces round any vertex can be the image of one face (nor vertices share a
     // place); worked out once, as the model does not change while the tester lives.
     bool ImagesUnique();
+    // The tables FillCentroidSums writes, made present: on a big model they may be made on another
+    // thread while the model is prepared. Null when there is no room.
+    struct Tables
+    {
+        LargeVector<Vec3D> faceNormals;
+        LargeVector<Vec3D> centroids;  // by face
+        LargeVector<Vec3D> centroidSums;
+    };
+    static std::unique_ptr<Tables> MakeTables(int numFaces, int numVerts) noexcept;
     // Every vertex's sum of face centroids, and every face's normal, at once on a few threads, for
-    // tests that will walk the whole model; another tester of the same model may share them.
-    void FillCentroidSums();
+    // tests that will walk the whole model; another tester of the same model may share them. In
+    // the tables given where they fit the model as it now is, else in tables made here.
+    void FillCentroidSums(std::unique_ptr<Tables> made = nullptr);
     void ShareCentroidSums(const RotationAxisTester& from);
     // Reports are kept until GiveHeldMessages, which gives them in order.
     void HoldMessages() { mHoldMessages = true; }

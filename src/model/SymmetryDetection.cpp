@@ -32,6 +32,16 @@ namespace
 using E = SimpleElem;
 
 constexpr uint32_t kOriented = E::kNormalOriented;
+// From this many vertices a turn test's walk fills its tables at once, and the second of two turns
+// is tested on a thread of its own.
+constexpr int kVertsWorthAThread = 20000;
+
+// Whether TakeKnownGroup goes on to test the group's turns.
+bool MayTakeKnownGroup(const SymGroup* group)
+{
+    return group && (group->mKind == SymGroup::kIcosahedral || group->mKind == SymGroup::kOctahedral) &&
+           group->mNumAxisSets >= 1 && group->mAxisSets[0].mNumAxes >= 2;
+}
 
 // A sum of many normals or corners, cut to unit length: the parallel test's tolerance is absolute, and
 // the rounding of a thousand terms would otherwise hide the axis of a vertex or face with a thousand.
@@ -373,6 +383,8 @@ SymmetryDetection::SymmetryDetection(SimplePoly& model) : mModel(model)
 
 SymmetryDetection::~SymmetryDetection()
 {
+    if (mTablesThread.joinable())
+        mTablesThread.join();
     RestoreVertFaceLists(mModel, mModelLists);
 }
 
@@ -508,11 +520,13 @@ bool SymmetryDetection::ConfirmTwoTurns(const Vec3D& first, const Vec3D& second,
     // of its own, and its merges follow the first's as if it had run after them. The second test
     // reads nothing the first's merges change only where those merge types alone: images unique,
     // no empty faces.
-    constexpr int kVertsWorthAThread = 20000;
     TurnSeed seeds[2];
     const bool big = mModel.mNumVerts >= kVertsWorthAThread;
+    if (mTablesThread.joinable())
+        mTablesThread.join();
     if (big)
-        mTester->FillCentroidSums();
+        mTester->FillCentroidSums(std::move(mTablesAhead));
+    mTablesAhead.reset();
     const bool beside = big && !(mModel.mFlags & SimplePoly::kHasEmptyFaces) && FindTurnSeed(first, k, seeds[0]) &&
                         FindTurnSeed(second, k, seeds[1]) && mTester->ImagesUnique();
     if (!beside)
@@ -581,6 +595,24 @@ bool SymmetryDetection::ConfirmTwoTurns(const Vec3D& first, const Vec3D& second,
     other.ClearMarks();
     TakeTurn(seeds[1], k);
     return true;
+}
+
+void SymmetryDetection::MakeTablesAhead()
+{
+    if (mTablesThread.joinable() || !MayTakeKnownGroup(mModel.mSymGroup.get()) ||
+        mModel.mNumVerts < kVertsWorthAThread)
+        return;
+    const int numFaces = mModel.mNumFaces, numVerts = mModel.mNumVerts;
+    try
+    {
+        mTablesThread = std::thread([this, numFaces, numVerts] {
+            mTablesAhead = RotationAxisTester::MakeTables(numFaces, numVerts);
+        });
+    }
+    catch (...)
+    {
+        // No thread to be had: the tables are made when filled.
+    }
 }
 
 bool SymmetryDetection::TakeKnownGroup(const SymGroup& group)
@@ -1164,6 +1196,7 @@ std::unique_ptr<SymGroup> SimplePoly::FindSymmetries(bool& reflectionFound)
     reflectionFound = false;
     mEdgeOrbits.reset();
     SymmetryDetection detection(*this);
+    detection.MakeTablesAhead();
     detection.PrepareModel();
     if (!AnswerProgressWindow())
         return nullptr;

@@ -4,10 +4,12 @@
 #include "kernel/Vec3D.h"
 #include "kernel/Progress.h"
 #include "model/FoundRotations.h"
+#include "model/RotationAxisTester.h"
 #include "model/VertexFans.h"
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class RotationAxisTester;
@@ -63,6 +65,9 @@ public:
     bool Prepare();
     // Prepare in two parts: the model alone, then the hull.
     void PrepareModel();
+    // On a big model that brings a group TakeKnownGroup may take, the tables its turn tests fill are
+    // made on another thread meanwhile: call before PrepareModel.
+    void MakeTablesAhead();
     bool BuildHull();
     // Takes the group the model brings (its own mSymGroup) when its turns hold on the model, their
     // types merged, so that neither hull nor candidates are needed; false leaves the search to do,
@@ -125,6 +130,8 @@ private:
     std::unique_ptr<SimplePoly> mHullCopy;
     // The model's vertex face lists as they were while it serves as its own hull.
     std::vector<SimpleElem*> mModelLists;
+    std::thread mTablesThread;
+    std::unique_ptr<RotationAxisTester::Tables> mTablesAhead;
     // Its fans, walked when it proved to be its own hull; they spare the sort of its faces a walk.
     KnownFans mKnownFans;
     std::unique_ptr<RotationAxisTester> mTester;

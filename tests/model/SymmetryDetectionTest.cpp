@@ -835,17 +835,26 @@ TEST(SymmetryDetectionTest, AKnownGroupOnABigModelMergesTheOrbitsOfBothTurns)
     bool reflection = false;
     const std::unique_ptr<SymGroup> icosahedral = base->FindSymmetries(reflection);
     ASSERT_TRUE(icosahedral);
-    auto sphere = SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, 46);
-    ASSERT_TRUE(sphere);
-    ASSERT_EQ(sphere->mNumVerts, 21162);
-    SymmetryDetection detection(*sphere);
-    detection.PrepareModel();
-    ASSERT_TRUE(detection.TakeKnownGroup(*icosahedral));
-    EXPECT_EQ(CountTypes(*sphere, true), 706);
-    EXPECT_EQ(CountTypes(*sphere, false), 354);
-    auto group = detection.Finish(reflection);
-    ASSERT_TRUE(group);
-    EXPECT_EQ(group->mKind, G::kIcosahedral);
+    // The tables the turns' tests fill are made as they are filled, or beforehand on another
+    // thread while the model is prepared, for a model that brings the group.
+    for (const bool ahead : {false, true})
+    {
+        SCOPED_TRACE(ahead ? "tables made ahead" : "tables made when filled");
+        auto sphere = SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, 46);
+        ASSERT_TRUE(sphere);
+        ASSERT_EQ(sphere->mNumVerts, 21162);
+        if (ahead)
+            sphere->SetSymGroup(icosahedral.get());
+        SymmetryDetection detection(*sphere);
+        detection.MakeTablesAhead();
+        detection.PrepareModel();
+        ASSERT_TRUE(detection.TakeKnownGroup(*icosahedral));
+        EXPECT_EQ(CountTypes(*sphere, true), 706);
+        EXPECT_EQ(CountTypes(*sphere, false), 354);
+        auto group = detection.Finish(reflection);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->mKind, G::kIcosahedral);
+    }
 }
 
 TEST(SymmetryDetectionTest, InvalidModelsGiveNoGroup)
