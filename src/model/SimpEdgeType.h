@@ -223,8 +223,6 @@ private:
         size_t typesUsed = 0;  // in the last type block
         size_t typesHeld = 0;  // room of the last type block, in types
     };
-    // An instance's bytes with its records, up to the next place an instance may start. Inline: the
-    // passes over the instances step by it.
     // The next instance block's size, bytes being what the instance to come takes and held what
     // the blocks before it hold: a small first block for a small model, then blocks as large as
     // all before them, from 64 KiB up to 8 MiB, so that a big model's edges take few blocks.
@@ -233,6 +231,8 @@ private:
         const size_t grown = std::clamp(held, size_t(1) << 16, size_t(8) << 20);
         return std::max(bytes, first ? size_t(4096) : grown);
     }
+    // An instance's bytes with its records, up to the next place an instance may start. Inline: the
+    // passes over the instances step by it.
     static size_t InstanceBytes(int numRecords)
     {
         constexpr size_t kAlign = alignof(std::max_align_t);

@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-class RotationAxisTester;
 class SimpleElem;
 class SimpleFace;
 class SimplePoly;
