@@ -187,7 +187,7 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
     SetVertTypes();
     if (cancelled())
         return false;
-    SetFaceTypes();
+    SetFaceTypes(hullCells);
     SetEdgeTypes();
     if (!typesKept)
         SplitTypesByNeighbourhood();

@@ -174,7 +174,9 @@ public:
     // Each type step does nothing while its type list exists.
     void SetCellTypes();
     void SetVertTypes();
-    void SetFaceTypes();
+    // hullCells: the faces and cells are a convex hull's, so no two faces have the same edges and no
+    // two cells the same faces.
+    void SetFaceTypes(bool hullCells = false);
     void SetEdgeTypes();
     // Splits the types until alike elements have alike neighbours.
     void SplitTypesByNeighbourhood();

@@ -897,7 +897,7 @@ void Polytope4D::SetEdgeTypes()
     GroupByKey(items, kTol, mFirstEdgeType, mLastEdgeType, mEdgeTypePool);
 }
 
-void Polytope4D::SetFaceTypes()
+void Polytope4D::SetFaceTypes(bool hullCells)
 {
     TraceScope trace("Polytope4D::SetFaceTypes");
     if (mFirstFaceType)
@@ -917,11 +917,14 @@ void Polytope4D::SetFaceTypes()
             break;
         }
     }
-    if (vertsApart)
+    // A hull's faces differ in their edges and its cells in their faces: what shows it elsewhere is
+    // not looked for.
+    const bool setsToCheck = vertsApart && !hullCells;
+    if (setsToCheck)
         EnsureIndices(Element4D::kEdgeKind);
     const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
     LargeVector<TypeKey<Face4D, 5, 1>> items(faces.size());
-    LargeVector<uint64_t> edgeSets(vertsApart ? faces.size() : 0);
+    LargeVector<uint64_t> edgeSets(setsToCheck ? faces.size() : 0);
     // Each face reads its cells, edges and corners, all scattered in memory: they are fetched a few
     // faces ahead, the face itself further ahead, its arrays of them in between.
     constexpr size_t kAhead = 8;
@@ -966,24 +969,28 @@ void Polytope4D::SetFaceTypes()
         Vec4D centre;
         face->GetCentre(centre);
         items[at] = {face, {face->mNumSides, face->mNumCells, signature, first, second}, {Vec4LengthSq(centre)}};
-        if (vertsApart)
+        if (setsToCheck)
             edgeSets[at] = SetHash(face->mEdges.get(), face->mNumSides);
     }
-    const bool facesApart = vertsApart && !AnyTwoAlike(edgeSets);
+    const bool facesApart = vertsApart && (hullCells || !AnyTwoAlike(edgeSets));
     GroupByKey(items, kTol, mFirstFaceType, mLastFaceType, mFaceTypePool, facesApart);
     if (!facesApart)
         return;
-    EnsureIndices(Element4D::kFaceKind);
     const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
-    LargeVector<uint64_t> faceSets(cells.size());
-    for (size_t at = 0; at < cells.size(); ++at)
+    if (!hullCells)
     {
-        FetchCellFacesAhead(cells, at, 3);
-        const Cell4D* cell = static_cast<const Cell4D*>(cells[at]);
-        faceSets[at] = SetHash(cell->mFaces.get(), cell->mNumFaces);
+        EnsureIndices(Element4D::kFaceKind);
+        LargeVector<uint64_t> faceSets(cells.size());
+        for (size_t at = 0; at < cells.size(); ++at)
+        {
+            FetchCellFacesAhead(cells, at, 3);
+            const Cell4D* cell = static_cast<const Cell4D*>(cells[at]);
+            faceSets[at] = SetHash(cell->mFaces.get(), cell->mNumFaces);
+        }
+        if (AnyTwoAlike(faceSets))
+            return;
     }
-    if (!AnyTwoAlike(faceSets))
-        SplitEveryTypeApart<CellType4D, Cell4D>(cells, mFirstCellType, mLastCellType, mCellTypePool);
+    SplitEveryTypeApart<CellType4D, Cell4D>(cells, mFirstCellType, mLastCellType, mCellTypePool);
 }
 
 namespace

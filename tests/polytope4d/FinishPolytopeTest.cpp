@@ -57,6 +57,17 @@ std::vector<int> TypeCounts(const Type* first)
     return counts;
 }
 
+// The position of each element's type in its list, element by element in list order: the numbering
+// of the types and which elements share one.
+template <class Elem>
+std::vector<int> TypePositions(Element4D* first)
+{
+    std::vector<int> positions;
+    for (const Elem* e : ListOf<Elem>(first))
+        positions.push_back(e->mType ? e->mType->mIndex : -1);
+    return positions;
+}
+
 // Ring order checked against the incidences themselves: slot i of an edge's ring is a cell of both
 // face i and face i + 1, and every ring slot of a closed polytope holds a cell.
 void ExpectClosedRings(Polytope4D& p)
@@ -1106,6 +1117,10 @@ TEST_F(FinishPolytopeTest, HullCellsFinishAsWithEveryStepRun)
         EXPECT_EQ(TypeCounts(marked.mFirstEdgeType), TypeCounts(unmarked.mFirstEdgeType));
         EXPECT_EQ(TypeCounts(marked.mFirstFaceType), TypeCounts(unmarked.mFirstFaceType));
         EXPECT_EQ(TypeCounts(marked.mFirstCellType), TypeCounts(unmarked.mFirstCellType));
+        EXPECT_EQ(TypePositions<Vert4D>(marked.mFirstVert), TypePositions<Vert4D>(unmarked.mFirstVert));
+        EXPECT_EQ(TypePositions<Edge4D>(marked.mFirstEdge), TypePositions<Edge4D>(unmarked.mFirstEdge));
+        EXPECT_EQ(TypePositions<Face4D>(marked.mFirstFace), TypePositions<Face4D>(unmarked.mFirstFace));
+        EXPECT_EQ(TypePositions<Cell4D>(marked.mFirstCell), TypePositions<Cell4D>(unmarked.mFirstCell));
         EXPECT_EQ(marked.GetNumParts(), 1);
         EXPECT_EQ(unmarked.GetNumParts(), 1);
         EXPECT_EQ(marked.mVolume, unmarked.mVolume);
