@@ -654,6 +654,47 @@ void FetchCellFacesAhead(const std::vector<Element4D*>& cells, size_t i, int sta
         }
     }
 }
+
+// Each vertex's squared distances to the centres of its cells, summed by vertex index in the order of
+// its cells, which is the cells' list order: summed cell by cell, the cells are read in list order and
+// the vertices, fewer and nearer in memory, through the cells' own lists. Read through each vertex,
+// the cells lay scattered over the whole polytope. The vertex indices must be current. Empty when
+// some vertex's cells are not those whose lists name it, once each: the sums would not be its own.
+LargeVector<double> SumsToCellCentres(Polytope4D& p)
+{
+    const std::vector<Element4D*>& verts = p.ElementsOf(Element4D::kVertKind);
+    const std::vector<Element4D*>& cells = p.ElementsOf(Element4D::kCellKind);
+    LargeVector<double> sums(verts.size(), 0.0);
+    LargeVector<int32_t> counts(verts.size(), 0);
+    constexpr size_t kAhead = 8;
+    for (size_t at = 0; at < cells.size(); ++at)
+    {
+        if (at + 2 * kAhead < cells.size())
+            FetchAhead(&static_cast<const Cell4D*>(cells[at + 2 * kAhead])->mVerts);
+        if (at + kAhead < cells.size())
+        {
+            const Cell4D* later = static_cast<const Cell4D*>(cells[at + kAhead]);
+            for (int k = 0; later->mVerts && k < std::min(later->mNumVerts, 8); ++k)
+                FetchAhead(&later->mVerts[k]->mPos);
+        }
+        const Cell4D* cell = static_cast<const Cell4D*>(cells[at]);
+        for (int k = 0; cell->mVerts && k < cell->mNumVerts; ++k)
+        {
+            const Vert4D* vert = cell->mVerts[k];
+            const size_t v = size_t(vert->mIndex);
+            if (v >= verts.size() || verts[v] != vert)
+                return {};
+            sums[v] += DistanceSq(vert->mPos, cell->mCentre);
+            ++counts[v];
+        }
+    }
+    for (size_t v = 0; v < verts.size(); ++v)
+    {
+        if (counts[v] != static_cast<const Vert4D*>(verts[v])->mNumCells)
+            return {};
+    }
+    return sums;
+}
 }  // namespace
 
 void Polytope4D::SetNumWraps()
@@ -823,7 +864,10 @@ void Polytope4D::SetVertTypes()
     TraceScope trace("Polytope4D::SetVertTypes");
     if (mFirstVertType)
         return;
+    EnsureIndices(Element4D::kVertKind);
+    const LargeVector<double> sums = SumsToCellCentres(*this);
     LargeVector<TypeKey<Vert4D, 4, 2>> items;
+    items.reserve(size_t(std::max(mNumVerts, 0)));
     for (Vert4D* vert : Verts(*this))
     {
         int signature = 0;
@@ -833,8 +877,13 @@ void Polytope4D::SetVertTypes()
                 signature += other->mNumEdges;
         }
         double toCentres = 0.0;
-        for (int i = 0; i < vert->mNumCells; ++i)
-            toCentres += DistanceSq(vert->mPos, vert->mCells[i]->mCentre);
+        if (!sums.empty())
+            toCentres = sums[size_t(vert->mIndex)];
+        else
+        {
+            for (int i = 0; i < vert->mNumCells; ++i)
+                toCentres += DistanceSq(vert->mPos, vert->mCells[i]->mCentre);
+        }
         items.push_back({vert, {vert->mNumFaces, vert->mNumEdges, vert->mNumCells, signature},
                          {toCentres, Vec4LengthSq(vert->mPos)}});
     }

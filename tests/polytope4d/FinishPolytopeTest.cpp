@@ -1343,6 +1343,26 @@ TEST_F(FinishPolytopeTest, ElementsAlikeByMeasureTakeOwnTypesInKeyThenListOrder)
                             face->mIndex});
     }
     const std::vector<int> faceGroups = GroupsOfKeys(faceKeys, kTol);
+    // Vertices key on counts, the edges of their neighbours, then the squared distances to the centres
+    // of their cells, summed, and their own squared distance from the centre.
+    std::vector<GroupKey> vertKeys;
+    for (Vert4D* vert : Lists4D::Verts(p))
+    {
+        int signature = 0;
+        for (int k = 0; k < vert->mNumEdges; ++k)
+            signature += vert->mEdges[k]->GetOtherEnd(vert)->mNumEdges;
+        double toCentres = 0.0;
+        for (int k = 0; k < vert->mNumCells; ++k)
+        {
+            Vec4D d;
+            Vec4Sub(d, vert->mPos, vert->mCells[k]->mCentre);
+            toCentres += Vec4LengthSq(d);
+        }
+        vertKeys.push_back({{vert->mNumFaces, vert->mNumEdges, vert->mNumCells, signature},
+                            {toCentres, Vec4LengthSq(vert->mPos)},
+                            vert->mIndex});
+    }
+    const std::vector<int> vertGroups = GroupsOfKeys(vertKeys, kTol);
 
     // The fixture shows the fault only where groups hold several elements.
     auto largestGroup = [](const std::vector<int>& groups) {
@@ -1356,6 +1376,7 @@ TEST_F(FinishPolytopeTest, ElementsAlikeByMeasureTakeOwnTypesInKeyThenListOrder)
     ASSERT_GE(largestGroup(faceGroups), 2);
     EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstCellType), ExpectedOrder(cellKeys, cellGroups));
     EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstFaceType), ExpectedOrder(faceKeys, faceGroups));
+    EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstVertType), ExpectedOrder(vertKeys, vertGroups));
 }
 }  // namespace finish_polytope_test
 
