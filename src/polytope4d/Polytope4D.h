@@ -445,7 +445,8 @@ private:
     void MakeFirstElementsCurrent();
     void FillFaceCells();
     void FillCellVerts();
-    void CreateEdges(EdgeSides4D& sides);
+    // hullCells: the faces and cells are a convex hull's, each vertex with a sphere of them about it.
+    void CreateEdges(EdgeSides4D& sides, bool hullCells);
     void OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides);
     void FillEdgeArrays();
     void DeleteEdges();

@@ -459,6 +459,67 @@ TEST_F(FinishPolytopeTest, TwoSimplicesMeetingAtOneVertexBecomeTwoPartsWithTwinV
     EXPECT_NEAR(p->mVolume, 2.0 * 25.0 * std::sqrt(5.0) / 384.0 * std::pow(std::sqrt(3.2) / p->mScale, 4), 1e-9);
 }
 
+// Taken for a hull's, the shared vertex is not split, and its edges outnumber what a vertex of a
+// hull could have: it still gets all eight, and every face and ring its own.
+TEST_F(FinishPolytopeTest, AVertexOfTwoSimplicesTakenForAHullsKeepsEveryEdge)
+{
+    ScopedScriptedServices scripted;
+    const std::vector<Vec4D> a = SimplexVerts4D();
+    PolytopeSpec4D spec = TriangleSpec4D(a, std::sqrt(8.0), false);
+    const size_t n = a.size();
+    for (size_t i = 0; i < 4; ++i)
+    {
+        Vec4D mirrored;
+        Vec4ScaleTo(mirrored, a[4], 2.0);
+        Vec4Sub(mirrored, mirrored, a[i]);
+        spec.verts.push_back(mirrored);
+    }
+    const size_t faces = spec.faces.size();
+    for (size_t f = 0; f < faces; ++f)
+    {
+        std::vector<int> corners = spec.faces[f];
+        for (int& k : corners)
+            k = k == 4 ? 4 : int(n) + k;
+        spec.faces.push_back(corners);
+    }
+    std::unique_ptr<Polytope4D> p = FromSpec(spec);
+    p->mFlags |= Polytope4D::kHullCells;
+    ASSERT_TRUE(p->FinishPolytope());
+    ASSERT_EQ(p->mNumVerts, 9);
+    EXPECT_EQ(p->mNumCells, 10);
+    // Ten edges to each simplex, the three faces of a 5-cell about each.
+    ASSERT_EQ(p->mNumEdges, 20);
+    for (Edge4D* edge : ListOf<Edge4D>(p->mFirstEdge))
+    {
+        EXPECT_NE(edge->mVerts[0], edge->mVerts[1]);
+        EXPECT_EQ(edge->mNumFaces, 3);
+    }
+    for (Vert4D* vert : ListOf<Vert4D>(p->mFirstVert))
+    {
+        const int expected = vert->mNumFaces == 12 ? 8 : 4;
+        ASSERT_EQ(vert->mNumEdges, expected);
+        std::set<Vert4D*> farEnds;
+        for (int i = 0; i < vert->mNumEdges; ++i)
+        {
+            ASSERT_TRUE(vert->mEdges[i]->mVerts[0] == vert || vert->mEdges[i]->mVerts[1] == vert);
+            farEnds.insert(vert->mEdges[i]->GetOtherEnd(vert));
+        }
+        EXPECT_EQ(int(farEnds.size()), expected);
+    }
+    for (Face4D* face : ListOf<Face4D>(p->mFirstFace))
+    {
+        for (int k = 0; k < face->mNumSides; ++k)
+        {
+            const Edge4D* edge = face->mEdges[k];
+            ASSERT_TRUE(edge);
+            const Vert4D* from = face->mVerts[k];
+            const Vert4D* to = face->mVerts[(k + 1) % face->mNumSides];
+            EXPECT_TRUE((edge->mVerts[0] == from && edge->mVerts[1] == to) ||
+                        (edge->mVerts[0] == to && edge->mVerts[1] == from));
+        }
+    }
+}
+
 TEST_F(FinishPolytopeTest, TwoSimplicesInGeneralPositionAreTwoParts)
 {
     ScopedScriptedServices scripted;
