@@ -663,6 +663,15 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells)
     });
     LargeVector<uint32_t> faceCounts;
     LargeVector<uint32_t> firstEnds, secondEnds;
+    // A hull has as many edges as its vertices and faces less its cells (Euler): room made once, not
+    // grown a doubling at a time.
+    if (hullCells)
+    {
+        const size_t expected = size_t(std::max(mNumVerts + mNumFaces - mNumCells, 0));
+        firstEnds.reserve(expected);
+        secondEnds.reserve(expected);
+        faceCounts.reserve(expected);
+    }
     UninitLargeVector<uint32_t> sideEdges(corners.size());
     UninitLargeVector<uint8_t> sideForward(corners.size());
     // False when a vertex has no room left: with tight room the matching is then run again.
@@ -743,6 +752,9 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells)
         match();
     }
     LargeVector<Edge4D*> made(firstEnds.size());
+    std::vector<Element4D*>& edgeList = mIndexArrays[Element4D::kEdgeKind];
+    if (edgeList.size() == size_t(mNumEdges))
+        edgeList.reserve(edgeList.size() + made.size());
     constexpr size_t kEndsAhead = 8;
     for (size_t e = 0; e < made.size(); ++e)
     {
