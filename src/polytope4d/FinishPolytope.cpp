@@ -183,7 +183,7 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
     FindCoincidentVerts();
     FindCorealmicCells();
     const bool typesKept = mFirstCellType && mFirstVertType && mFirstFaceType && mFirstEdgeType;
-    SetCellTypes();
+    SetCellTypes(hullCells);
     SetVertTypes();
     if (cancelled())
         return false;

@@ -172,7 +172,8 @@ public:
     void FindCoincidentVerts();
     void FindCorealmicCells();
     // Each type step does nothing while its type list exists.
-    void SetCellTypes();
+    // hullCells: the faces and cells are a convex hull's, each face named by its two cells once.
+    void SetCellTypes(bool hullCells = false);
     void SetVertTypes();
     // hullCells: the faces and cells are a convex hull's, so no two faces have the same edges and no
     // two cells the same faces.

@@ -827,22 +827,58 @@ void Polytope4D::FindCorealmicCells()
     }
 }
 
-void Polytope4D::SetCellTypes()
+void Polytope4D::SetCellTypes(bool hullCells)
 {
     TraceScope trace("Polytope4D::SetCellTypes");
     if (mFirstCellType)
         return;
+    EnsureIndices(Element4D::kCellKind);
     const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
+    // Each cell's signature, the faces of the cells across its faces, summed. A hull's face lies
+    // between the two cells that name it, each naming it once: the sums are taken face by face, the
+    // faces in list order, rather than through each cell's faces to the cells beyond them.
+    LargeVector<int> signatures(hullCells ? cells.size() : 0, 0);
+    if (hullCells)
+    {
+        const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
+        constexpr size_t kAhead = 8;
+        for (size_t f = 0; f < faces.size(); ++f)
+        {
+            if (f + 2 * kAhead < faces.size())
+                FetchAhead(&static_cast<const Face4D*>(faces[f + 2 * kAhead])->mCells);
+            if (f + kAhead < faces.size())
+            {
+                const Face4D* later = static_cast<const Face4D*>(faces[f + kAhead]);
+                for (int k = 0; k < std::min(later->mNumCells, 2); ++k)
+                {
+                    if (later->mCells[k])
+                        FetchAhead(&later->mCells[k]->mNumFaces);
+                }
+            }
+            const Face4D* face = static_cast<const Face4D*>(faces[f]);
+            if (face->mNumCells != 2 || !face->mCells[0] || !face->mCells[1])
+                continue;
+            const Cell4D* a = face->mCells[0];
+            const Cell4D* b = face->mCells[1];
+            signatures[size_t(a->mIndex)] += b->mNumFaces;
+            signatures[size_t(b->mIndex)] += a->mNumFaces;
+        }
+    }
     LargeVector<TypeKey<Cell4D, 4, 2>> items(cells.size());
     for (size_t at = 0; at < cells.size(); ++at)
     {
-        FetchCellFacesAhead(cells, at, 5);
+        FetchCellFacesAhead(cells, at, hullCells ? 1 : 5);
         Cell4D* cell = static_cast<Cell4D*>(cells[at]);
         int signature = 0;
-        for (int i = 0; i < cell->mNumFaces; ++i)
+        if (hullCells)
+            signature = signatures[at];
+        else
         {
-            if (const Cell4D* neighbour = cell->GetNeighbour(i))
-                signature += neighbour->mNumFaces;
+            for (int i = 0; i < cell->mNumFaces; ++i)
+            {
+                if (const Cell4D* neighbour = cell->GetNeighbour(i))
+                    signature += neighbour->mNumFaces;
+            }
         }
         items[at] = {cell, {cell->mNumFaces, cell->mNumEdges, cell->mNumVerts, signature},
                      {cell->mRadius, cell->mPlane.d}};
