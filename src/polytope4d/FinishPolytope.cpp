@@ -808,11 +808,10 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells)
     {
         Edge4D* edge = made[e];
         const int count = int(faceCounts[e]);
-        edge->mFaces.reset(NewSlots<Face4D*>(count));
-        edge->mCells.reset(NewSlots<Cell4D*>(count));
         edge->mNumFaces = count;
-        if (!edge->mFaces || !edge->mCells)
+        if (!MakeSlots(edge->mFaces, size_t(count)) || !MakeSlots(edge->mCells, size_t(count)))
         {
+            InternalError("Polytope4D: no memory for %d elements", count);
             edge->mFaces.reset();
             edge->mCells.reset();
             edge->mNumFaces = 0;
@@ -854,10 +853,9 @@ void SplitEdge(Polytope4D& p, Edge4D* edge, int from)
     AppendVertEdge(edge->mVerts[0], extra);
     if (edge->mVerts[1] != edge->mVerts[0])
         AppendVertEdge(edge->mVerts[1], extra);
-    extra->mFaces.reset(NewSlots<Face4D*>(moved));
-    extra->mCells.reset(NewSlots<Cell4D*>(moved));
-    if (!extra->mFaces || !extra->mCells)
+    if (!MakeSlots(extra->mFaces, size_t(moved)) || !MakeSlots(extra->mCells, size_t(moved)))
     {
+        InternalError("Polytope4D: no memory for %d elements", moved);
         extra->mFaces.reset();
         extra->mCells.reset();
         return;
