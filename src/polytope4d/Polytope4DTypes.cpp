@@ -791,7 +791,17 @@ void Polytope4D::FindCorealmicCells()
     }
     if (keyed)
     {
-        std::sort(nearFirst.begin(), nearFirst.end());
+        // Sorted a byte at a time: at a hull's count of cells, quicker than by comparisons. The keys
+        // differ (each holds its position), so any sort leaves them in the same order.
+        if (const size_t n = nearFirst.size(); n > 1)
+        {
+            UninitLargeVector<RadixSlot> slots(n), spare(n);
+            for (size_t i = 0; i < n; ++i)
+                slots[i] = {{nearFirst[i], 0}, 0};
+            RadixSortRange(slots.data(), slots.data() + n, spare.data(), 0);
+            for (size_t i = 0; i < n; ++i)
+                nearFirst[i] = slots[i].words[0];
+        }
         bool anyAlike = false;
         for (size_t i = 0; i < nearFirst.size() && !anyAlike; ++i)
         {
