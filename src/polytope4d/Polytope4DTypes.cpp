@@ -102,25 +102,29 @@ struct RadixSlot
     uint32_t at;
 };
 
-// Sorts [first, last) stably by words[word], byte by byte from the lowest, skipping the bytes all
-// share; spare is room for as many.
-void RadixSortRange(RadixSlot* first, RadixSlot* last, RadixSlot* spare, int word)
+// Sorts [first, last) stably by words[word], a digit of Bits bits at a time from the lowest,
+// skipping the digits all share; spare is room for as many.
+template <int Bits>
+void RadixSortDigits(RadixSlot* first, RadixSlot* last, RadixSlot* spare, int word)
 {
+    constexpr int kPasses = (64 + Bits - 1) / Bits;
+    constexpr size_t kBuckets = size_t(1) << Bits;
+    constexpr uint64_t kMask = kBuckets - 1;
     const size_t n = size_t(last - first);
-    std::array<std::array<uint32_t, 256>, 8> histograms{};
+    std::array<std::array<uint32_t, kBuckets>, kPasses> histograms{};
     for (const RadixSlot* slot = first; slot != last; ++slot)
     {
         const uint64_t w = slot->words[word];
-        for (int pass = 0; pass < 8; ++pass)
-            ++histograms[size_t(pass)][(w >> (8 * pass)) & 0xFF];
+        for (int pass = 0; pass < kPasses; ++pass)
+            ++histograms[size_t(pass)][(w >> (Bits * pass)) & kMask];
     }
     RadixSlot* from = first;
     RadixSlot* to = spare;
-    for (int pass = 0; pass < 8; ++pass)
+    for (int pass = 0; pass < kPasses; ++pass)
     {
-        std::array<uint32_t, 256>& h = histograms[size_t(pass)];
-        const int shift = 8 * pass;
-        if (h[(from->words[word] >> shift) & 0xFF] == n)
+        std::array<uint32_t, kBuckets>& h = histograms[size_t(pass)];
+        const int shift = Bits * pass;
+        if (h[(from->words[word] >> shift) & kMask] == n)
             continue;
         uint32_t sum = 0;
         for (uint32_t& count : h)
@@ -130,11 +134,23 @@ void RadixSortRange(RadixSlot* first, RadixSlot* last, RadixSlot* spare, int wor
             sum += c;
         }
         for (const RadixSlot* slot = from; slot != from + n; ++slot)
-            to[h[(slot->words[word] >> shift) & 0xFF]++] = *slot;
+            to[h[(slot->words[word] >> shift) & kMask]++] = *slot;
         std::swap(from, to);
     }
     if (from != first)
         std::copy(from, from + n, first);
+}
+
+// Sorts [first, last) stably by words[word]; spare is room for as many. Long ranges go 11 bits at a
+// time, six passes over the slots instead of eight; short ones a byte at a time, as a pass costs its
+// histogram's length whatever the range's.
+void RadixSortRange(RadixSlot* first, RadixSlot* last, RadixSlot* spare, int word)
+{
+    constexpr std::ptrdiff_t kLongRange = std::ptrdiff_t(1) << 16;
+    if (last - first >= kLongRange)
+        RadixSortDigits<11>(first, last, spare, word);
+    else
+        RadixSortDigits<8>(first, last, spare, word);
 }
 
 // Puts the keys in the order a stable sort by counts, then first measure gives: the counts packed
@@ -240,9 +256,25 @@ bool SortByMeasureThenList(It first, It last, size_t m, LargeVector<MeasureOrder
             return false;
         order.push_back({OrderedMeasureBits(it->measures[m]), it->listPosition, uint32_t(it - first)});
     }
-    std::sort(order.begin(), order.end(), [](const MeasureOrder& a, const MeasureOrder& b) {
-        return a.measure != b.measure ? a.measure < b.measure : a.listPosition < b.listPosition;
-    });
+    // A long range, as all the cells of a hull of many points, is sorted by positions and then stably
+    // by measures, a radix sort each: the same order, as no two positions are alike.
+    constexpr size_t kLongRange = size_t(1) << 16;
+    if (const size_t n = order.size(); n >= kLongRange)
+    {
+        UninitLargeVector<RadixSlot> slots(n), spare(n);
+        for (size_t i = 0; i < n; ++i)
+            slots[i] = {{order[i].measure, order[i].listPosition}, order[i].at};
+        RadixSortRange(slots.data(), slots.data() + n, spare.data(), 1);
+        RadixSortRange(slots.data(), slots.data() + n, spare.data(), 0);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = {slots[i].words[0], uint32_t(slots[i].words[1]), slots[i].at};
+    }
+    else
+    {
+        std::sort(order.begin(), order.end(), [](const MeasureOrder& a, const MeasureOrder& b) {
+            return a.measure != b.measure ? a.measure < b.measure : a.listPosition < b.listPosition;
+        });
+    }
     moved.clear();
     for (const MeasureOrder& o : order)
         moved.push_back(first[std::ptrdiff_t(o.at)]);
