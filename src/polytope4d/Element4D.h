@@ -215,8 +215,11 @@ public:
     // copy keeps its original's order. Nothing else relies on which end is first.
     Vert4D* mVerts[2] = {nullptr, nullptr};
     int32_t mNumFaces = 0;
-    std::unique_ptr<Face4D*[]> mFaces;
-    std::unique_ptr<Cell4D*[]> mCells;  // slot i: the cell between faces i and i + 1
+    // Rings of up to six faces are in the record: a hull's edges have five on average, regular
+    // polytopes' three to five.
+    static constexpr size_t kRingInRecord = 6;
+    ElementSlots<Face4D*, kRingInRecord> mFaces;
+    ElementSlots<Cell4D*, kRingInRecord> mCells;  // slot i: the cell between faces i and i + 1
     EdgeType4D* mType = nullptr;
     Edge4D* mNextOfType = nullptr;
 };

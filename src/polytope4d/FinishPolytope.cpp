@@ -172,7 +172,7 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
     {
         // The sides are the biggest table of all: freed before the next steps fill theirs.
         EdgeSides4D sides;
-        CreateEdges(sides);
+        CreateEdges(sides, hullCells);
         OrderEdgeRings(reportedOpen, sides);
     }
     FillEdgeArrays();
@@ -183,11 +183,11 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
     FindCoincidentVerts();
     FindCorealmicCells();
     const bool typesKept = mFirstCellType && mFirstVertType && mFirstFaceType && mFirstEdgeType;
-    SetCellTypes();
+    SetCellTypes(hullCells);
     SetVertTypes();
     if (cancelled())
         return false;
-    SetFaceTypes();
+    SetFaceTypes(hullCells);
     SetEdgeTypes();
     if (!typesKept)
         SplitTypesByNeighbourhood();
@@ -587,7 +587,7 @@ EdgeSides4D::Side SideOf(Face4D* face, uint8_t forward)
 }
 }  // namespace
 
-void Polytope4D::CreateEdges(EdgeSides4D& sides)
+void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells)
 {
     TraceScope trace("FinishPolytope: edges");
     // Each vertex's edges are matched by their far ends' numbers in slots of its own, each slot
@@ -600,15 +600,29 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
     // edge by edge; the edges get their faces as their rings are ordered.
     EnsureIndices(Element4D::kVertKind);
     const std::vector<Element4D*>& verts = ElementsOf(Element4D::kVertKind);
-    LargeVector<size_t> firstSlot(size_t(mNumVerts) + 1, 0);
     for (Vert4D* vert : Verts(*this))
     {
         vert->mEdges.reset();
         vert->mNumEdges = 0;
-        firstSlot[size_t(vert->mIndex) + 1] = size_t(2 * std::max(vert->mNumFaces, 0));
     }
-    for (size_t i = 1; i < firstSlot.size(); ++i)
-        firstSlot[i] += firstSlot[i - 1];
+    // A face side gives at most one edge at each of its ends: twice a vertex's faces is room enough.
+    // A hull's vertex has a sphere about it, whose vertices, edges and faces are the vertex's edges,
+    // faces and cells: 2 + faces - cells edges (Euler). Slots that few fit in the cache; should a
+    // hull's vertex need more, the matching starts again with room enough.
+    LargeVector<size_t> firstSlot;
+    auto layOutSlots = [&](bool tight) {
+        firstSlot.assign(size_t(mNumVerts) + 1, 0);
+        for (size_t v = 0; v < verts.size(); ++v)
+        {
+            const Vert4D* vert = static_cast<const Vert4D*>(verts[v]);
+            const int faces = std::max(vert->mNumFaces, 0);
+            firstSlot[v + 1] = size_t(tight ? std::clamp(2 + faces - vert->mNumCells, 0, 2 * faces) : 2 * faces);
+        }
+        for (size_t i = 1; i < firstSlot.size(); ++i)
+            firstSlot[i] += firstSlot[i - 1];
+    };
+    bool tight = hullCells;
+    layOutSlots(tight);
     struct VertSlot
     {
         uint32_t far;
@@ -647,68 +661,109 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
                 out[i] = uint32_t(face->mVerts[i]->mIndex);
         }
     });
-    LargeVector<Edge4D*> made;
     LargeVector<uint32_t> faceCounts;
-    LargeVector<uint32_t> firstEnds;
+    LargeVector<uint32_t> firstEnds, secondEnds;
+    // A hull has as many edges as its vertices and faces less its cells (Euler): room made once, not
+    // grown a doubling at a time.
+    if (hullCells)
+    {
+        const size_t expected = size_t(std::max(mNumVerts + mNumFaces - mNumCells, 0));
+        firstEnds.reserve(expected);
+        secondEnds.reserve(expected);
+        faceCounts.reserve(expected);
+    }
     UninitLargeVector<uint32_t> sideEdges(corners.size());
     UninitLargeVector<uint8_t> sideForward(corners.size());
-    // Every face side at a vertex gives it at most one edge: twice its face count is room enough.
+    // False when a vertex has no room left: with tight room the matching is then run again.
     auto append = [&](uint32_t at, uint32_t far, uint32_t number) {
         const size_t slot = firstSlot[at] + size_t(slotsUsed[at]);
         if (slot >= firstSlot[size_t(at) + 1])
         {
-            InternalError("Polytope4D::CreateEdges(): no room for edge at vertex %d", int(at) + 1);
-            return;
+            if (!tight)
+                InternalError("Polytope4D::CreateEdges(): no room for edge at vertex %d", int(at) + 1);
+            return false;
         }
         vertSlots[slot] = {far, number};
         ++slotsUsed[at];
+        return true;
     };
-    // Each side's slots are those of a vertex anywhere in memory: asked for a few faces ahead, as
-    // are the vertices an edge is made between.
-    constexpr size_t kSlotsAhead = 4;
-    for (size_t f = 0; f < faces.size(); ++f)
-    {
-        if (f + kSlotsAhead < faces.size())
+    // The edges are numbered in the order the faces' sides first meet them, and made afterwards in
+    // that order. Each side's slots are those of a vertex anywhere in memory: asked for a few faces
+    // ahead.
+    auto match = [&]() {
+        firstEnds.clear();
+        secondEnds.clear();
+        faceCounts.clear();
+        std::fill(slotsUsed.begin(), slotsUsed.end(), 0);
+        constexpr size_t kSlotsAhead = 4;
+        for (size_t f = 0; f < faces.size(); ++f)
         {
-            for (size_t i = firstSide[f + kSlotsAhead]; i < firstSide[f + kSlotsAhead + 1]; ++i)
+            if (f + kSlotsAhead < faces.size())
             {
-                const uint32_t at = corners[i];
-                FetchAhead(vertSlots.data() + firstSlot[at]);
-                FetchAhead(&slotsUsed[at]);
-                FetchAhead(verts[at]);
-            }
-        }
-        const size_t first = firstSide[f];
-        const size_t n = firstSide[f + 1] - first;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const uint32_t ia = corners[first + i];
-            const uint32_t ib = corners[first + (i + 1) % n];
-            const VertSlot* slots = vertSlots.data() + firstSlot[ia];
-            const int used = slotsUsed[ia];
-            uint32_t number = UINT32_MAX;
-            for (int k = 0; k < used; ++k)
-            {
-                if (slots[k].far == ib)
+                for (size_t i = firstSide[f + kSlotsAhead]; i < firstSide[f + kSlotsAhead + 1]; ++i)
                 {
-                    number = slots[k].edge;
-                    break;
+                    const uint32_t at = corners[i];
+                    FetchAhead(vertSlots.data() + firstSlot[at]);
+                    FetchAhead(&slotsUsed[at]);
                 }
             }
-            if (number == UINT32_MAX)
+            const size_t first = firstSide[f];
+            const size_t n = firstSide[f + 1] - first;
+            for (size_t i = 0; i < n; ++i)
             {
-                number = uint32_t(made.size());
-                made.push_back(NewEdge(static_cast<Vert4D*>(verts[ia]), static_cast<Vert4D*>(verts[ib])));
-                firstEnds.push_back(ia);
-                faceCounts.push_back(0);
-                append(ia, ib, number);
-                if (ib != ia)
-                    append(ib, ia, number);
+                const uint32_t ia = corners[first + i];
+                const uint32_t ib = corners[first + (i + 1) % n];
+                const VertSlot* slots = vertSlots.data() + firstSlot[ia];
+                const int used = slotsUsed[ia];
+                uint32_t number = UINT32_MAX;
+                for (int k = 0; k < used; ++k)
+                {
+                    if (slots[k].far == ib)
+                    {
+                        number = slots[k].edge;
+                        break;
+                    }
+                }
+                if (number == UINT32_MAX)
+                {
+                    number = uint32_t(firstEnds.size());
+                    firstEnds.push_back(ia);
+                    secondEnds.push_back(ib);
+                    faceCounts.push_back(0);
+                    const bool roomAtA = append(ia, ib, number);
+                    if (!roomAtA || (ib != ia && !append(ib, ia, number)))
+                    {
+                        if (tight)
+                            return false;
+                    }
+                }
+                ++faceCounts[number];
+                sideEdges[first + i] = number;
+                sideForward[first + i] = firstEnds[number] == ia ? 1 : 0;
             }
-            ++faceCounts[number];
-            sideEdges[first + i] = number;
-            sideForward[first + i] = firstEnds[number] == ia ? 1 : 0;
         }
+        return true;
+    };
+    if (!match())
+    {
+        tight = false;
+        layOutSlots(tight);
+        UninitLargeVector<VertSlot>(std::max<size_t>(firstSlot.back(), 1)).swap(vertSlots);
+        match();
+    }
+    LargeVector<Edge4D*> made(firstEnds.size());
+    std::vector<Element4D*>& edgeList = mIndexArrays[Element4D::kEdgeKind];
+    if (edgeList.size() == size_t(mNumEdges))
+        edgeList.reserve(edgeList.size() + made.size());
+    constexpr size_t kEndsAhead = 8;
+    for (size_t e = 0; e < made.size(); ++e)
+    {
+        if (e + kEndsAhead < made.size())
+        {
+            FetchAhead(verts[firstEnds[e + kEndsAhead]]);
+            FetchAhead(verts[secondEnds[e + kEndsAhead]]);
+        }
+        made[e] = NewEdge(static_cast<Vert4D*>(verts[firstEnds[e]]), static_cast<Vert4D*>(verts[secondEnds[e]]));
     }
     ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
         for (size_t f = begin; f < end; ++f)
@@ -753,11 +808,10 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
     {
         Edge4D* edge = made[e];
         const int count = int(faceCounts[e]);
-        edge->mFaces.reset(NewSlots<Face4D*>(count));
-        edge->mCells.reset(NewSlots<Cell4D*>(count));
         edge->mNumFaces = count;
-        if (!edge->mFaces || !edge->mCells)
+        if (!MakeSlots(edge->mFaces, size_t(count)) || !MakeSlots(edge->mCells, size_t(count)))
         {
+            InternalError("Polytope4D: no memory for %d elements", count);
             edge->mFaces.reset();
             edge->mCells.reset();
             edge->mNumFaces = 0;
@@ -799,10 +853,9 @@ void SplitEdge(Polytope4D& p, Edge4D* edge, int from)
     AppendVertEdge(edge->mVerts[0], extra);
     if (edge->mVerts[1] != edge->mVerts[0])
         AppendVertEdge(edge->mVerts[1], extra);
-    extra->mFaces.reset(NewSlots<Face4D*>(moved));
-    extra->mCells.reset(NewSlots<Cell4D*>(moved));
-    if (!extra->mFaces || !extra->mCells)
+    if (!MakeSlots(extra->mFaces, size_t(moved)) || !MakeSlots(extra->mCells, size_t(moved)))
     {
+        InternalError("Polytope4D: no memory for %d elements", moved);
         extra->mFaces.reset();
         extra->mCells.reset();
         return;

@@ -483,9 +483,7 @@ void CopyEdges(Polytope4D& source, Polytope4D& copy)
             copy.mCurrentEdge = to;
         if (from->mFaces && from->mCells && from->mNumFaces > 0)
         {
-            to->mFaces.reset(new (std::nothrow) Face4D*[size_t(from->mNumFaces)]());
-            to->mCells.reset(new (std::nothrow) Cell4D*[size_t(from->mNumFaces)]());
-            if (!to->mFaces || !to->mCells)
+            if (!MakeSlots(to->mFaces, size_t(from->mNumFaces)) || !MakeSlots(to->mCells, size_t(from->mNumFaces)))
             {
                 to->mFaces.reset();
                 to->mCells.reset();

@@ -172,9 +172,12 @@ public:
     void FindCoincidentVerts();
     void FindCorealmicCells();
     // Each type step does nothing while its type list exists.
-    void SetCellTypes();
+    // hullCells: the faces and cells are a convex hull's, each face named by its two cells once.
+    void SetCellTypes(bool hullCells = false);
     void SetVertTypes();
-    void SetFaceTypes();
+    // hullCells: the faces and cells are a convex hull's, so no two faces have the same edges and no
+    // two cells the same faces.
+    void SetFaceTypes(bool hullCells = false);
     void SetEdgeTypes();
     // Splits the types until alike elements have alike neighbours.
     void SplitTypesByNeighbourhood();
@@ -443,7 +446,8 @@ private:
     void MakeFirstElementsCurrent();
     void FillFaceCells();
     void FillCellVerts();
-    void CreateEdges(EdgeSides4D& sides);
+    // hullCells: the faces and cells are a convex hull's, each vertex with a sphere of them about it.
+    void CreateEdges(EdgeSides4D& sides, bool hullCells);
     void OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides);
     void FillEdgeArrays();
     void DeleteEdges();

@@ -102,25 +102,29 @@ struct RadixSlot
     uint32_t at;
 };
 
-// Sorts [first, last) stably by words[word], byte by byte from the lowest, skipping the bytes all
-// share; spare is room for as many.
-void RadixSortRange(RadixSlot* first, RadixSlot* last, RadixSlot* spare, int word)
+// Sorts [first, last) stably by words[word], a digit of Bits bits at a time from the lowest,
+// skipping the digits all share; spare is room for as many.
+template <int Bits>
+void RadixSortDigits(RadixSlot* first, RadixSlot* last, RadixSlot* spare, int word)
 {
+    constexpr int kPasses = (64 + Bits - 1) / Bits;
+    constexpr size_t kBuckets = size_t(1) << Bits;
+    constexpr uint64_t kMask = kBuckets - 1;
     const size_t n = size_t(last - first);
-    std::array<std::array<uint32_t, 256>, 8> histograms{};
+    std::array<std::array<uint32_t, kBuckets>, kPasses> histograms{};
     for (const RadixSlot* slot = first; slot != last; ++slot)
     {
         const uint64_t w = slot->words[word];
-        for (int pass = 0; pass < 8; ++pass)
-            ++histograms[size_t(pass)][(w >> (8 * pass)) & 0xFF];
+        for (int pass = 0; pass < kPasses; ++pass)
+            ++histograms[size_t(pass)][(w >> (Bits * pass)) & kMask];
     }
     RadixSlot* from = first;
     RadixSlot* to = spare;
-    for (int pass = 0; pass < 8; ++pass)
+    for (int pass = 0; pass < kPasses; ++pass)
     {
-        std::array<uint32_t, 256>& h = histograms[size_t(pass)];
-        const int shift = 8 * pass;
-        if (h[(from->words[word] >> shift) & 0xFF] == n)
+        std::array<uint32_t, kBuckets>& h = histograms[size_t(pass)];
+        const int shift = Bits * pass;
+        if (h[(from->words[word] >> shift) & kMask] == n)
             continue;
         uint32_t sum = 0;
         for (uint32_t& count : h)
@@ -130,11 +134,23 @@ void RadixSortRange(RadixSlot* first, RadixSlot* last, RadixSlot* spare, int wor
             sum += c;
         }
         for (const RadixSlot* slot = from; slot != from + n; ++slot)
-            to[h[(slot->words[word] >> shift) & 0xFF]++] = *slot;
+            to[h[(slot->words[word] >> shift) & kMask]++] = *slot;
         std::swap(from, to);
     }
     if (from != first)
         std::copy(from, from + n, first);
+}
+
+// Sorts [first, last) stably by words[word]; spare is room for as many. Long ranges go 11 bits at a
+// time, six passes over the slots instead of eight; short ones a byte at a time, as a pass costs its
+// histogram's length whatever the range's.
+void RadixSortRange(RadixSlot* first, RadixSlot* last, RadixSlot* spare, int word)
+{
+    constexpr std::ptrdiff_t kLongRange = std::ptrdiff_t(1) << 16;
+    if (last - first >= kLongRange)
+        RadixSortDigits<11>(first, last, spare, word);
+    else
+        RadixSortDigits<8>(first, last, spare, word);
 }
 
 // Puts the keys in the order a stable sort by counts, then first measure gives: the counts packed
@@ -240,9 +256,25 @@ bool SortByMeasureThenList(It first, It last, size_t m, LargeVector<MeasureOrder
             return false;
         order.push_back({OrderedMeasureBits(it->measures[m]), it->listPosition, uint32_t(it - first)});
     }
-    std::sort(order.begin(), order.end(), [](const MeasureOrder& a, const MeasureOrder& b) {
-        return a.measure != b.measure ? a.measure < b.measure : a.listPosition < b.listPosition;
-    });
+    // A long range, as all the cells of a hull of many points, is sorted by positions and then stably
+    // by measures, a radix sort each: the same order, as no two positions are alike.
+    constexpr size_t kLongRange = size_t(1) << 16;
+    if (const size_t n = order.size(); n >= kLongRange)
+    {
+        UninitLargeVector<RadixSlot> slots(n), spare(n);
+        for (size_t i = 0; i < n; ++i)
+            slots[i] = {{order[i].measure, order[i].listPosition}, order[i].at};
+        RadixSortRange(slots.data(), slots.data() + n, spare.data(), 1);
+        RadixSortRange(slots.data(), slots.data() + n, spare.data(), 0);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = {slots[i].words[0], uint32_t(slots[i].words[1]), slots[i].at};
+    }
+    else
+    {
+        std::sort(order.begin(), order.end(), [](const MeasureOrder& a, const MeasureOrder& b) {
+            return a.measure != b.measure ? a.measure < b.measure : a.listPosition < b.listPosition;
+        });
+    }
     moved.clear();
     for (const MeasureOrder& o : order)
         moved.push_back(first[std::ptrdiff_t(o.at)]);
@@ -654,6 +686,47 @@ void FetchCellFacesAhead(const std::vector<Element4D*>& cells, size_t i, int sta
         }
     }
 }
+
+// Each vertex's squared distances to the centres of its cells, summed by vertex index in the order of
+// its cells, which is the cells' list order: summed cell by cell, the cells are read in list order and
+// the vertices, fewer and nearer in memory, through the cells' own lists. Read through each vertex,
+// the cells lay scattered over the whole polytope. The vertex indices must be current. Empty when
+// some vertex's cells are not those whose lists name it, once each: the sums would not be its own.
+LargeVector<double> SumsToCellCentres(Polytope4D& p)
+{
+    const std::vector<Element4D*>& verts = p.ElementsOf(Element4D::kVertKind);
+    const std::vector<Element4D*>& cells = p.ElementsOf(Element4D::kCellKind);
+    LargeVector<double> sums(verts.size(), 0.0);
+    LargeVector<int32_t> counts(verts.size(), 0);
+    constexpr size_t kAhead = 8;
+    for (size_t at = 0; at < cells.size(); ++at)
+    {
+        if (at + 2 * kAhead < cells.size())
+            FetchAhead(&static_cast<const Cell4D*>(cells[at + 2 * kAhead])->mVerts);
+        if (at + kAhead < cells.size())
+        {
+            const Cell4D* later = static_cast<const Cell4D*>(cells[at + kAhead]);
+            for (int k = 0; later->mVerts && k < std::min(later->mNumVerts, 8); ++k)
+                FetchAhead(&later->mVerts[k]->mPos);
+        }
+        const Cell4D* cell = static_cast<const Cell4D*>(cells[at]);
+        for (int k = 0; cell->mVerts && k < cell->mNumVerts; ++k)
+        {
+            const Vert4D* vert = cell->mVerts[k];
+            const size_t v = size_t(vert->mIndex);
+            if (v >= verts.size() || verts[v] != vert)
+                return {};
+            sums[v] += DistanceSq(vert->mPos, cell->mCentre);
+            ++counts[v];
+        }
+    }
+    for (size_t v = 0; v < verts.size(); ++v)
+    {
+        if (counts[v] != static_cast<const Vert4D*>(verts[v])->mNumCells)
+            return {};
+    }
+    return sums;
+}
 }  // namespace
 
 void Polytope4D::SetNumWraps()
@@ -750,7 +823,17 @@ void Polytope4D::FindCorealmicCells()
     }
     if (keyed)
     {
-        std::sort(nearFirst.begin(), nearFirst.end());
+        // Sorted a byte at a time: at a hull's count of cells, quicker than by comparisons. The keys
+        // differ (each holds its position), so any sort leaves them in the same order.
+        if (const size_t n = nearFirst.size(); n > 1)
+        {
+            UninitLargeVector<RadixSlot> slots(n), spare(n);
+            for (size_t i = 0; i < n; ++i)
+                slots[i] = {{nearFirst[i], 0}, 0};
+            RadixSortRange(slots.data(), slots.data() + n, spare.data(), 0);
+            for (size_t i = 0; i < n; ++i)
+                nearFirst[i] = slots[i].words[0];
+        }
         bool anyAlike = false;
         for (size_t i = 0; i < nearFirst.size() && !anyAlike; ++i)
         {
@@ -786,22 +869,58 @@ void Polytope4D::FindCorealmicCells()
     }
 }
 
-void Polytope4D::SetCellTypes()
+void Polytope4D::SetCellTypes(bool hullCells)
 {
     TraceScope trace("Polytope4D::SetCellTypes");
     if (mFirstCellType)
         return;
+    EnsureIndices(Element4D::kCellKind);
     const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
+    // Each cell's signature, the faces of the cells across its faces, summed. A hull's face lies
+    // between the two cells that name it, each naming it once: the sums are taken face by face, the
+    // faces in list order, rather than through each cell's faces to the cells beyond them.
+    LargeVector<int> signatures(hullCells ? cells.size() : 0, 0);
+    if (hullCells)
+    {
+        const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
+        constexpr size_t kAhead = 8;
+        for (size_t f = 0; f < faces.size(); ++f)
+        {
+            if (f + 2 * kAhead < faces.size())
+                FetchAhead(&static_cast<const Face4D*>(faces[f + 2 * kAhead])->mCells);
+            if (f + kAhead < faces.size())
+            {
+                const Face4D* later = static_cast<const Face4D*>(faces[f + kAhead]);
+                for (int k = 0; k < std::min(later->mNumCells, 2); ++k)
+                {
+                    if (later->mCells[k])
+                        FetchAhead(&later->mCells[k]->mNumFaces);
+                }
+            }
+            const Face4D* face = static_cast<const Face4D*>(faces[f]);
+            if (face->mNumCells != 2 || !face->mCells[0] || !face->mCells[1])
+                continue;
+            const Cell4D* a = face->mCells[0];
+            const Cell4D* b = face->mCells[1];
+            signatures[size_t(a->mIndex)] += b->mNumFaces;
+            signatures[size_t(b->mIndex)] += a->mNumFaces;
+        }
+    }
     LargeVector<TypeKey<Cell4D, 4, 2>> items(cells.size());
     for (size_t at = 0; at < cells.size(); ++at)
     {
-        FetchCellFacesAhead(cells, at, 5);
+        FetchCellFacesAhead(cells, at, hullCells ? 1 : 5);
         Cell4D* cell = static_cast<Cell4D*>(cells[at]);
         int signature = 0;
-        for (int i = 0; i < cell->mNumFaces; ++i)
+        if (hullCells)
+            signature = signatures[at];
+        else
         {
-            if (const Cell4D* neighbour = cell->GetNeighbour(i))
-                signature += neighbour->mNumFaces;
+            for (int i = 0; i < cell->mNumFaces; ++i)
+            {
+                if (const Cell4D* neighbour = cell->GetNeighbour(i))
+                    signature += neighbour->mNumFaces;
+            }
         }
         items[at] = {cell, {cell->mNumFaces, cell->mNumEdges, cell->mNumVerts, signature},
                      {cell->mRadius, cell->mPlane.d}};
@@ -823,7 +942,10 @@ void Polytope4D::SetVertTypes()
     TraceScope trace("Polytope4D::SetVertTypes");
     if (mFirstVertType)
         return;
+    EnsureIndices(Element4D::kVertKind);
+    const LargeVector<double> sums = SumsToCellCentres(*this);
     LargeVector<TypeKey<Vert4D, 4, 2>> items;
+    items.reserve(size_t(std::max(mNumVerts, 0)));
     for (Vert4D* vert : Verts(*this))
     {
         int signature = 0;
@@ -833,8 +955,13 @@ void Polytope4D::SetVertTypes()
                 signature += other->mNumEdges;
         }
         double toCentres = 0.0;
-        for (int i = 0; i < vert->mNumCells; ++i)
-            toCentres += DistanceSq(vert->mPos, vert->mCells[i]->mCentre);
+        if (!sums.empty())
+            toCentres = sums[size_t(vert->mIndex)];
+        else
+        {
+            for (int i = 0; i < vert->mNumCells; ++i)
+                toCentres += DistanceSq(vert->mPos, vert->mCells[i]->mCentre);
+        }
         items.push_back({vert, {vert->mNumFaces, vert->mNumEdges, vert->mNumCells, signature},
                          {toCentres, Vec4LengthSq(vert->mPos)}});
     }
@@ -897,7 +1024,7 @@ void Polytope4D::SetEdgeTypes()
     GroupByKey(items, kTol, mFirstEdgeType, mLastEdgeType, mEdgeTypePool);
 }
 
-void Polytope4D::SetFaceTypes()
+void Polytope4D::SetFaceTypes(bool hullCells)
 {
     TraceScope trace("Polytope4D::SetFaceTypes");
     if (mFirstFaceType)
@@ -917,11 +1044,14 @@ void Polytope4D::SetFaceTypes()
             break;
         }
     }
-    if (vertsApart)
+    // A hull's faces differ in their edges and its cells in their faces: what shows it elsewhere is
+    // not looked for.
+    const bool setsToCheck = vertsApart && !hullCells;
+    if (setsToCheck)
         EnsureIndices(Element4D::kEdgeKind);
     const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
     LargeVector<TypeKey<Face4D, 5, 1>> items(faces.size());
-    LargeVector<uint64_t> edgeSets(vertsApart ? faces.size() : 0);
+    LargeVector<uint64_t> edgeSets(setsToCheck ? faces.size() : 0);
     // Each face reads its cells, edges and corners, all scattered in memory: they are fetched a few
     // faces ahead, the face itself further ahead, its arrays of them in between.
     constexpr size_t kAhead = 8;
@@ -966,24 +1096,28 @@ void Polytope4D::SetFaceTypes()
         Vec4D centre;
         face->GetCentre(centre);
         items[at] = {face, {face->mNumSides, face->mNumCells, signature, first, second}, {Vec4LengthSq(centre)}};
-        if (vertsApart)
+        if (setsToCheck)
             edgeSets[at] = SetHash(face->mEdges.get(), face->mNumSides);
     }
-    const bool facesApart = vertsApart && !AnyTwoAlike(edgeSets);
+    const bool facesApart = vertsApart && (hullCells || !AnyTwoAlike(edgeSets));
     GroupByKey(items, kTol, mFirstFaceType, mLastFaceType, mFaceTypePool, facesApart);
     if (!facesApart)
         return;
-    EnsureIndices(Element4D::kFaceKind);
     const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
-    LargeVector<uint64_t> faceSets(cells.size());
-    for (size_t at = 0; at < cells.size(); ++at)
+    if (!hullCells)
     {
-        FetchCellFacesAhead(cells, at, 3);
-        const Cell4D* cell = static_cast<const Cell4D*>(cells[at]);
-        faceSets[at] = SetHash(cell->mFaces.get(), cell->mNumFaces);
+        EnsureIndices(Element4D::kFaceKind);
+        LargeVector<uint64_t> faceSets(cells.size());
+        for (size_t at = 0; at < cells.size(); ++at)
+        {
+            FetchCellFacesAhead(cells, at, 3);
+            const Cell4D* cell = static_cast<const Cell4D*>(cells[at]);
+            faceSets[at] = SetHash(cell->mFaces.get(), cell->mNumFaces);
+        }
+        if (AnyTwoAlike(faceSets))
+            return;
     }
-    if (!AnyTwoAlike(faceSets))
-        SplitEveryTypeApart<CellType4D, Cell4D>(cells, mFirstCellType, mLastCellType, mCellTypePool);
+    SplitEveryTypeApart<CellType4D, Cell4D>(cells, mFirstCellType, mLastCellType, mCellTypePool);
 }
 
 namespace

@@ -57,6 +57,17 @@ std::vector<int> TypeCounts(const Type* first)
     return counts;
 }
 
+// The position of each element's type in its list, element by element in list order: the numbering
+// of the types and which elements share one.
+template <class Elem>
+std::vector<int> TypePositions(Element4D* first)
+{
+    std::vector<int> positions;
+    for (const Elem* e : ListOf<Elem>(first))
+        positions.push_back(e->mType ? e->mType->mIndex : -1);
+    return positions;
+}
+
 // Ring order checked against the incidences themselves: slot i of an edge's ring is a cell of both
 // face i and face i + 1, and every ring slot of a closed polytope holds a cell.
 void ExpectClosedRings(Polytope4D& p)
@@ -446,6 +457,67 @@ TEST_F(FinishPolytopeTest, TwoSimplicesMeetingAtOneVertexBecomeTwoPartsWithTwinV
             EXPECT_NE(twins[0]->mCells[i], twins[1]->mCells[j]);
     EXPECT_EQ(p->mFlags & (Polytope4D::kNotClosed | Polytope4D::kNotOrientable), 0u);
     EXPECT_NEAR(p->mVolume, 2.0 * 25.0 * std::sqrt(5.0) / 384.0 * std::pow(std::sqrt(3.2) / p->mScale, 4), 1e-9);
+}
+
+// Taken for a hull's, the shared vertex is not split, and its edges outnumber what a vertex of a
+// hull could have: it still gets all eight, and every face and ring its own.
+TEST_F(FinishPolytopeTest, AVertexOfTwoSimplicesTakenForAHullsKeepsEveryEdge)
+{
+    ScopedScriptedServices scripted;
+    const std::vector<Vec4D> a = SimplexVerts4D();
+    PolytopeSpec4D spec = TriangleSpec4D(a, std::sqrt(8.0), false);
+    const size_t n = a.size();
+    for (size_t i = 0; i < 4; ++i)
+    {
+        Vec4D mirrored;
+        Vec4ScaleTo(mirrored, a[4], 2.0);
+        Vec4Sub(mirrored, mirrored, a[i]);
+        spec.verts.push_back(mirrored);
+    }
+    const size_t faces = spec.faces.size();
+    for (size_t f = 0; f < faces; ++f)
+    {
+        std::vector<int> corners = spec.faces[f];
+        for (int& k : corners)
+            k = k == 4 ? 4 : int(n) + k;
+        spec.faces.push_back(corners);
+    }
+    std::unique_ptr<Polytope4D> p = FromSpec(spec);
+    p->mFlags |= Polytope4D::kHullCells;
+    ASSERT_TRUE(p->FinishPolytope());
+    ASSERT_EQ(p->mNumVerts, 9);
+    EXPECT_EQ(p->mNumCells, 10);
+    // Ten edges to each simplex, the three faces of a 5-cell about each.
+    ASSERT_EQ(p->mNumEdges, 20);
+    for (Edge4D* edge : ListOf<Edge4D>(p->mFirstEdge))
+    {
+        EXPECT_NE(edge->mVerts[0], edge->mVerts[1]);
+        EXPECT_EQ(edge->mNumFaces, 3);
+    }
+    for (Vert4D* vert : ListOf<Vert4D>(p->mFirstVert))
+    {
+        const int expected = vert->mNumFaces == 12 ? 8 : 4;
+        ASSERT_EQ(vert->mNumEdges, expected);
+        std::set<Vert4D*> farEnds;
+        for (int i = 0; i < vert->mNumEdges; ++i)
+        {
+            ASSERT_TRUE(vert->mEdges[i]->mVerts[0] == vert || vert->mEdges[i]->mVerts[1] == vert);
+            farEnds.insert(vert->mEdges[i]->GetOtherEnd(vert));
+        }
+        EXPECT_EQ(int(farEnds.size()), expected);
+    }
+    for (Face4D* face : ListOf<Face4D>(p->mFirstFace))
+    {
+        for (int k = 0; k < face->mNumSides; ++k)
+        {
+            const Edge4D* edge = face->mEdges[k];
+            ASSERT_TRUE(edge);
+            const Vert4D* from = face->mVerts[k];
+            const Vert4D* to = face->mVerts[(k + 1) % face->mNumSides];
+            EXPECT_TRUE((edge->mVerts[0] == from && edge->mVerts[1] == to) ||
+                        (edge->mVerts[0] == to && edge->mVerts[1] == from));
+        }
+    }
 }
 
 TEST_F(FinishPolytopeTest, TwoSimplicesInGeneralPositionAreTwoParts)
@@ -1106,6 +1178,10 @@ TEST_F(FinishPolytopeTest, HullCellsFinishAsWithEveryStepRun)
         EXPECT_EQ(TypeCounts(marked.mFirstEdgeType), TypeCounts(unmarked.mFirstEdgeType));
         EXPECT_EQ(TypeCounts(marked.mFirstFaceType), TypeCounts(unmarked.mFirstFaceType));
         EXPECT_EQ(TypeCounts(marked.mFirstCellType), TypeCounts(unmarked.mFirstCellType));
+        EXPECT_EQ(TypePositions<Vert4D>(marked.mFirstVert), TypePositions<Vert4D>(unmarked.mFirstVert));
+        EXPECT_EQ(TypePositions<Edge4D>(marked.mFirstEdge), TypePositions<Edge4D>(unmarked.mFirstEdge));
+        EXPECT_EQ(TypePositions<Face4D>(marked.mFirstFace), TypePositions<Face4D>(unmarked.mFirstFace));
+        EXPECT_EQ(TypePositions<Cell4D>(marked.mFirstCell), TypePositions<Cell4D>(unmarked.mFirstCell));
         EXPECT_EQ(marked.GetNumParts(), 1);
         EXPECT_EQ(unmarked.GetNumParts(), 1);
         EXPECT_EQ(marked.mVolume, unmarked.mVolume);
@@ -1328,6 +1404,26 @@ TEST_F(FinishPolytopeTest, ElementsAlikeByMeasureTakeOwnTypesInKeyThenListOrder)
                             face->mIndex});
     }
     const std::vector<int> faceGroups = GroupsOfKeys(faceKeys, kTol);
+    // Vertices key on counts, the edges of their neighbours, then the squared distances to the centres
+    // of their cells, summed, and their own squared distance from the centre.
+    std::vector<GroupKey> vertKeys;
+    for (Vert4D* vert : Lists4D::Verts(p))
+    {
+        int signature = 0;
+        for (int k = 0; k < vert->mNumEdges; ++k)
+            signature += vert->mEdges[k]->GetOtherEnd(vert)->mNumEdges;
+        double toCentres = 0.0;
+        for (int k = 0; k < vert->mNumCells; ++k)
+        {
+            Vec4D d;
+            Vec4Sub(d, vert->mPos, vert->mCells[k]->mCentre);
+            toCentres += Vec4LengthSq(d);
+        }
+        vertKeys.push_back({{vert->mNumFaces, vert->mNumEdges, vert->mNumCells, signature},
+                            {toCentres, Vec4LengthSq(vert->mPos)},
+                            vert->mIndex});
+    }
+    const std::vector<int> vertGroups = GroupsOfKeys(vertKeys, kTol);
 
     // The fixture shows the fault only where groups hold several elements.
     auto largestGroup = [](const std::vector<int>& groups) {
@@ -1341,6 +1437,7 @@ TEST_F(FinishPolytopeTest, ElementsAlikeByMeasureTakeOwnTypesInKeyThenListOrder)
     ASSERT_GE(largestGroup(faceGroups), 2);
     EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstCellType), ExpectedOrder(cellKeys, cellGroups));
     EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstFaceType), ExpectedOrder(faceKeys, faceGroups));
+    EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstVertType), ExpectedOrder(vertKeys, vertGroups));
 }
 }  // namespace finish_polytope_test
 
