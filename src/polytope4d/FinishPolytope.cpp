@@ -175,7 +175,8 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
         CreateEdges(sides, hullCells);
         OrderEdgeRings(reportedOpen, sides);
     }
-    FillEdgeArrays();
+    LargeVector<int> ringSignatures;
+    FillEdgeArrays(ringSignatures);
     if (cancelled())
         return false;
     SetPlaneEqns(true);
@@ -188,7 +189,7 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
     if (cancelled())
         return false;
     SetFaceTypes(hullCells);
-    SetEdgeTypes();
+    SetEdgeTypes(ringSignatures.data());
     if (!typesKept)
         SplitTypesByNeighbourhood();
     if (cancelled())
@@ -973,12 +974,13 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
         mFlags |= kFacesOriented;
 }
 
-void Polytope4D::FillEdgeArrays()
+void Polytope4D::FillEdgeArrays(LargeVector<int>& ringSignatures)
 {
     TraceScope trace("FinishPolytope: edges of vertices and cells");
     // Each cell's edges in edge order, as many times as its rings name it. The rings' cells are read
     // by number over a few threads, the cells' edges gathered in one array from those numbers, and
-    // each cell's array made from it over the threads again.
+    // each cell's array made from it over the threads again. The edge type step's ring sums are
+    // taken in the same reads, the face count lying beside the number in the cell's record.
     EnsureIndices(Element4D::kCellKind);
     const std::vector<Element4D*>& edges = ElementsOf(Element4D::kEdgeKind);
     const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
@@ -989,15 +991,20 @@ void Polytope4D::FillEdgeArrays()
         firstOfEdge[e + 1] = firstOfEdge[e] + size_t(edge->mCells ? std::max(edge->mNumFaces, 0) : 0);
     }
     UninitLargeVector<uint32_t> ringCells(firstOfEdge.back());
+    ringSignatures.assign(edges.size(), 0);
     ElemList::RunInParts(edges.size(), [&](size_t begin, size_t end) {
         for (size_t e = begin; e < end; ++e)
         {
             const Edge4D* edge = static_cast<const Edge4D*>(edges[e]);
+            int signature = 0;
             for (size_t k = firstOfEdge[e]; k < firstOfEdge[e + 1]; ++k)
             {
                 const Cell4D* cell = edge->mCells[k - firstOfEdge[e]];
                 ringCells[k] = cell ? uint32_t(cell->mIndex) : UINT32_MAX;
+                if (cell)
+                    signature += cell->mNumFaces;
             }
+            ringSignatures[e] = signature;
         }
     });
     LargeVector<size_t> firstOfCell;

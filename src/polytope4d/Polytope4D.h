@@ -4,6 +4,7 @@
 #include "polytope4d/Element4D.h"
 #include "polytope4d/PointTree4D.h"
 
+#include "kernel/LargeBlockAllocator.h"
 #include "kernel/View4D.h"
 
 #include <cstdint>
@@ -178,7 +179,9 @@ public:
     // hullCells: the faces and cells are a convex hull's, so no two faces have the same edges and no
     // two cells the same faces.
     void SetFaceTypes(bool hullCells = false);
-    void SetEdgeTypes();
+    // ringSignatures: by position in the edge list, the faces of each edge's ring cells summed, as
+    // FillEdgeArrays left them, the edges and cells unchanged since; null to sum them here.
+    void SetEdgeTypes(const int* ringSignatures = nullptr);
     // Splits the types until alike elements have alike neighbours.
     void SplitTypesByNeighbourhood();
     void FindParts();
@@ -449,7 +452,8 @@ private:
     // hullCells: the faces and cells are a convex hull's, each vertex with a sphere of them about it.
     void CreateEdges(EdgeSides4D& sides, bool hullCells);
     void OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides);
-    void FillEdgeArrays();
+    // Also leaves, by position in the edge list, the faces of each edge's ring cells summed.
+    void FillEdgeArrays(LargeVector<int>& ringSignatures);
     void DeleteEdges();
     void DeleteParts();
     Element4D* ElementAt(uint32_t kind, int i);

@@ -968,7 +968,7 @@ void Polytope4D::SetVertTypes()
     GroupByKey(items, kTol, mFirstVertType, mLastVertType, mVertTypePool);
 }
 
-void Polytope4D::SetEdgeTypes()
+void Polytope4D::SetEdgeTypes(const int* ringSignatures)
 {
     TraceScope trace("Polytope4D::SetEdgeTypes");
     if (mFirstEdgeType)
@@ -977,8 +977,9 @@ void Polytope4D::SetEdgeTypes()
     const std::vector<int> vertTypes = TypePositionsByIndex<Vert4D>(ElementsOf(Element4D::kVertKind), mNumVerts);
     const std::vector<Element4D*>& edges = ElementsOf(Element4D::kEdgeKind);
     LargeVector<TypeKey<Edge4D, 4, 1>> items(edges.size());
-    // Each edge reads its ends and the cells of its ring, scattered in memory: they are fetched a few
-    // edges ahead, the edge itself and the array of its cells further ahead.
+    // Each edge reads its ends and, without the sums given, the cells of its ring, scattered in
+    // memory: they are fetched a few edges ahead, the edge itself and the array of its cells further
+    // ahead.
     constexpr size_t kAhead = 8;
     constexpr int kMostCellsFetched = 6;
     for (size_t at = 0; at < edges.size(); ++at)
@@ -987,9 +988,10 @@ void Polytope4D::SetEdgeTypes()
         {
             const Edge4D* ahead = static_cast<const Edge4D*>(edges[at + 3 * kAhead]);
             FetchAhead(ahead->mVerts);
-            FetchAhead(&ahead->mCells);
+            if (!ringSignatures)
+                FetchAhead(&ahead->mCells);
         }
-        if (at + 2 * kAhead < edges.size())
+        if (!ringSignatures && at + 2 * kAhead < edges.size())
             FetchAhead(static_cast<const Edge4D*>(edges[at + 2 * kAhead])->mCells.get());
         if (at + kAhead < edges.size())
         {
@@ -999,7 +1001,7 @@ void Polytope4D::SetEdgeTypes()
                 if (end)
                     FetchAhead(&end->mIndex);
             }
-            for (int k = 0; later->mCells && k < std::min(later->mNumFaces, kMostCellsFetched); ++k)
+            for (int k = 0; !ringSignatures && later->mCells && k < std::min(later->mNumFaces, kMostCellsFetched); ++k)
             {
                 if (const Cell4D* cell = later->mCells[k])
                     FetchAhead(&cell->mNumFaces);
@@ -1014,10 +1016,15 @@ void Polytope4D::SetEdgeTypes()
             std::swap(first, second);
         }
         int signature = 0;
-        for (int k = 0; edge->mCells && k < edge->mNumFaces; ++k)
+        if (ringSignatures)
+            signature = ringSignatures[at];
+        else
         {
-            if (const Cell4D* cell = edge->mCells[k])
-                signature += cell->mNumFaces;
+            for (int k = 0; edge->mCells && k < edge->mNumFaces; ++k)
+            {
+                if (const Cell4D* cell = edge->mCells[k])
+                    signature += cell->mNumFaces;
+            }
         }
         items[at] = {edge, {edge->mNumFaces, first, second, signature}, {edge->GetLengthSq()}};
     }

@@ -1281,6 +1281,52 @@ TEST_F(FinishPolytopeTest, TypesChainTheirMembersAndComeInTheOrderOfTheirKeys)
 
 }
 
+// The uniform 3,4-duoprism: every vertex alike, every edge of one length in three faces, the edges
+// told apart only by the cells about them. An edge along a triangle lies in two triangular prisms
+// and a cube (5 + 5 + 6 faces), one along a square in two cubes and a triangular prism (6 + 6 + 5):
+// two types of twelve, the triangles' edges first.
+TEST_F(FinishPolytopeTest, EdgesAlikeButForTheirRingCellsTakeTypesInRingOrder)
+{
+    const double kPi = std::acos(-1.0);
+    const double triangleRadius = 1.0 / std::sqrt(3.0);
+    const double squareRadius = 1.0 / std::sqrt(2.0);
+    Polytope4D p;
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 4; ++j)
+        {
+            const double a = 2.0 * kPi * i / 3.0;
+            const double b = 2.0 * kPi * j / 4.0;
+            const Vec4D v{triangleRadius * std::cos(a), triangleRadius * std::sin(a), squareRadius * std::cos(b),
+                          squareRadius * std::sin(b)};
+            p.NewVert(&v);
+        }
+    }
+    ASSERT_TRUE(p.CreateConvexHull());
+    ASSERT_TRUE(p.FinishPolytope());
+    ASSERT_EQ(p.mNumVerts, 12);
+    ASSERT_EQ(p.mNumEdges, 24);
+    ASSERT_EQ(p.mNumFaces, 19);
+    ASSERT_EQ(p.mNumCells, 7);
+    std::vector<int> counts;
+    std::vector<bool> alongTriangle;
+    for (const EdgeType4D* t = p.mFirstEdgeType; t; t = t->next)
+    {
+        counts.push_back(t->mCount);
+        Vec4D d;
+        Vec4Sub(d, t->mFirst->mVerts[1]->mPos, t->mFirst->mVerts[0]->mPos);
+        alongTriangle.push_back(std::fabs(d.z) < 1e-9 && std::fabs(d.w) < 1e-9);
+        for (const Edge4D* edge = t->mFirst; edge; edge = edge->mNextOfType)
+        {
+            Vec4D e;
+            Vec4Sub(e, edge->mVerts[1]->mPos, edge->mVerts[0]->mPos);
+            EXPECT_EQ(std::fabs(e.z) < 1e-9 && std::fabs(e.w) < 1e-9, alongTriangle.back());
+        }
+    }
+    EXPECT_EQ(counts, (std::vector<int>{12, 12}));
+    EXPECT_EQ(alongTriangle, (std::vector<bool>{true, false}));
+}
+
 namespace
 {
 // The groups of a key, worked out from their definition: counts equal, then each measure in turn
