@@ -169,11 +169,16 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
     if (cancelled())
         return false;
     bool reportedOpen = false;
+    LargeVector<int> faceSignatures;
     {
         // The sides are the biggest table of all: freed before the next steps fill theirs.
         EdgeSides4D sides;
-        CreateEdges(sides, hullCells);
+        CreateEdges(sides, hullCells, faceSignatures);
+        const size_t edgesMade = ElementsOf(Element4D::kEdgeKind).size();
         OrderEdgeRings(reportedOpen, sides);
+        // An edge split in two leaves its faces' sums stale.
+        if (ElementsOf(Element4D::kEdgeKind).size() != edgesMade)
+            LargeVector<int>().swap(faceSignatures);
     }
     LargeVector<int> ringSignatures;
     FillEdgeArrays(ringSignatures);
@@ -188,7 +193,7 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
     SetVertTypes();
     if (cancelled())
         return false;
-    SetFaceTypes(hullCells);
+    SetFaceTypes(hullCells, faceSignatures.empty() ? nullptr : faceSignatures.data());
     SetEdgeTypes(ringSignatures.data());
     if (!typesKept)
         SplitTypesByNeighbourhood();
@@ -588,7 +593,7 @@ EdgeSides4D::Side SideOf(Face4D* face, uint8_t forward)
 }
 }  // namespace
 
-void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells)
+void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells, LargeVector<int>& faceSignatures)
 {
     TraceScope trace("FinishPolytope: edges");
     // Each vertex's edges are matched by their far ends' numbers in slots of its own, each slot
@@ -598,7 +603,8 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells)
     // over a few threads into arrays (each face's sides, cells and corner numbers), the edges are
     // matched and made from those arrays alone, and the faces get their edges over the threads
     // again. Each side's edge and direction and each face's cells are kept for gathering the sides
-    // edge by edge; the edges get their faces as their rings are ordered.
+    // edge by edge; the edges get their faces as their rings are ordered. The face type step's sums
+    // of the faces' edges' face counts are taken from the counts here, not from the scattered edges.
     EnsureIndices(Element4D::kVertKind);
     const std::vector<Element4D*>& verts = ElementsOf(Element4D::kVertKind);
     for (Vert4D* vert : Verts(*this))
@@ -766,14 +772,20 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells)
         }
         made[e] = NewEdge(static_cast<Vert4D*>(verts[firstEnds[e]]), static_cast<Vert4D*>(verts[secondEnds[e]]));
     }
+    faceSignatures.assign(faces.size(), 0);
     ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
         for (size_t f = begin; f < end; ++f)
         {
             if (f + kFacesAhead < end)
                 FetchAhead(faces[f + kFacesAhead]);
             Face4D* face = static_cast<Face4D*>(faces[f]);
+            int signature = 0;
             for (size_t i = firstSide[f]; i < firstSide[f + 1]; ++i)
+            {
                 face->mEdges[i - firstSide[f]] = made[sideEdges[i]];
+                signature += int(faceCounts[sideEdges[i]]);
+            }
+            faceSignatures[f] = signature;
         }
     });
     mCurrentEdge = FirstEdge(*this);
@@ -817,6 +829,7 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells)
             edge->mCells.reset();
             edge->mNumFaces = 0;
             sides.known = false;
+            LargeVector<int>().swap(faceSignatures);
         }
     }
 }

@@ -178,7 +178,9 @@ public:
     void SetVertTypes();
     // hullCells: the faces and cells are a convex hull's, so no two faces have the same edges and no
     // two cells the same faces.
-    void SetFaceTypes(bool hullCells = false);
+    // faceSignatures: by position in the face list, the faces of each face's edges summed, the
+    // faces and edges unchanged since; null to sum them here.
+    void SetFaceTypes(bool hullCells = false, const int* faceSignatures = nullptr);
     // ringSignatures: by position in the edge list, the faces of each edge's ring cells summed, as
     // FillEdgeArrays left them, the edges and cells unchanged since; null to sum them here.
     void SetEdgeTypes(const int* ringSignatures = nullptr);
@@ -450,7 +452,9 @@ private:
     void FillFaceCells();
     void FillCellVerts();
     // hullCells: the faces and cells are a convex hull's, each vertex with a sphere of them about it.
-    void CreateEdges(EdgeSides4D& sides, bool hullCells);
+    // Also leaves, by position in the face list, the faces of each face's edges summed; none when
+    // an edge got no room for its faces.
+    void CreateEdges(EdgeSides4D& sides, bool hullCells, LargeVector<int>& faceSignatures);
     void OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides);
     // Also leaves, by position in the edge list, the faces of each edge's ring cells summed.
     void FillEdgeArrays(LargeVector<int>& ringSignatures);

@@ -1031,7 +1031,7 @@ void Polytope4D::SetEdgeTypes(const int* ringSignatures)
     GroupByKey(items, kTol, mFirstEdgeType, mLastEdgeType, mEdgeTypePool);
 }
 
-void Polytope4D::SetFaceTypes(bool hullCells)
+void Polytope4D::SetFaceTypes(bool hullCells, const int* faceSignatures)
 {
     TraceScope trace("Polytope4D::SetFaceTypes");
     if (mFirstFaceType)
@@ -1059,8 +1059,8 @@ void Polytope4D::SetFaceTypes(bool hullCells)
     const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
     LargeVector<TypeKey<Face4D, 5, 1>> items(faces.size());
     LargeVector<uint64_t> edgeSets(setsToCheck ? faces.size() : 0);
-    // Each face reads its cells, edges and corners, all scattered in memory: they are fetched a few
-    // faces ahead, the face itself further ahead, its arrays of them in between.
+    // Each face reads its cells, corners and, without the sums given, edges, all scattered in memory:
+    // they are fetched a few faces ahead, the face itself further ahead, its arrays of them in between.
     constexpr size_t kAhead = 8;
     for (size_t at = 0; at < faces.size(); ++at)
     {
@@ -1074,7 +1074,8 @@ void Polytope4D::SetFaceTypes(bool hullCells)
         {
             const Face4D* later = static_cast<const Face4D*>(faces[at + kAhead]);
             FetchAhead(later->mCells.get());
-            FetchAhead(later->mEdges.get());
+            if (!faceSignatures || setsToCheck)
+                FetchAhead(later->mEdges.get());
             FetchAhead(later->mVerts.get());
         }
         if (at + kAhead / 2 < faces.size())
@@ -1084,7 +1085,8 @@ void Polytope4D::SetFaceTypes(bool hullCells)
                 FetchAhead(soon->mCells[k]);
             for (int k = 0; k < soon->mNumSides && k < 4; ++k)
             {
-                FetchAhead(soon->mEdges[k]);
+                if (!faceSignatures)
+                    FetchAhead(soon->mEdges[k]);
                 FetchAhead(soon->mVerts[k]);
             }
         }
@@ -1095,10 +1097,15 @@ void Polytope4D::SetFaceTypes(bool hullCells)
         if (second < first)
             std::swap(first, second);
         int signature = 0;
-        for (int k = 0; k < face->mNumSides; ++k)
+        if (faceSignatures)
+            signature = faceSignatures[at];
+        else
         {
-            if (const Edge4D* edge = face->mEdges[k])
-                signature += edge->mNumFaces;
+            for (int k = 0; k < face->mNumSides; ++k)
+            {
+                if (const Edge4D* edge = face->mEdges[k])
+                    signature += edge->mNumFaces;
+            }
         }
         Vec4D centre;
         face->GetCentre(centre);

@@ -846,6 +846,41 @@ PolytopeSpec4D PinchedEdgeSpec()
     return spec;
 }
 
+// The face types of the pinched edge, in the order of their keys: each face's key counts the faces of
+// its edges as the split left them, three about either edge of the pinch, not the six that met there
+// before it.
+TEST_F(FinishPolytopeTest, FacesAtASplitEdgeKeyOnItsFacesAfterTheSplit)
+{
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Polytope4D> p = FromSpec(PinchedEdgeSpec());
+    ASSERT_TRUE(p->FinishPolytope());
+    std::vector<std::pair<std::array<int, 5>, double>> keys;
+    for (const FaceType4D* t = p->mFirstFaceType; t; t = t->next)
+    {
+        const Face4D* face = t->mFirst;
+        ASSERT_EQ(face->mNumCells, 2);
+        int signature = 0;
+        for (int k = 0; k < face->mNumSides; ++k)
+            signature += face->mEdges[k]->mNumFaces;
+        const int a = face->mCells[0]->mType->mIndex;
+        const int b = face->mCells[1]->mType->mIndex;
+        Vec4D centre;
+        face->GetCentre(centre);
+        keys.push_back({{face->mNumSides, face->mNumCells, signature, std::min(a, b), std::max(a, b)},
+                        Vec4LengthSq(centre)});
+    }
+    ASSERT_GT(keys.size(), 1u);
+    for (size_t i = 1; i < keys.size(); ++i)
+    {
+        SCOPED_TRACE("face type " + std::to_string(i));
+        EXPECT_LE(keys[i - 1].first, keys[i].first);
+        if (keys[i - 1].first == keys[i].first)
+        {
+            EXPECT_LE(keys[i - 1].second, keys[i].second + 1e-7);
+        }
+    }
+}
+
 TEST_F(FinishPolytopeTest, TwoRingsAboutOneEdgeGetAnEdgeEachKnownToBothEnds)
 {
     ScopedScriptedServices scripted;
