@@ -617,12 +617,10 @@ void SymmetryDetection::MakeTablesAhead()
 
 bool SymmetryDetection::TakeKnownGroup(const SymGroup& group)
 {
-    if ((group.mKind != SymGroup::kIcosahedral && group.mKind != SymGroup::kOctahedral) || group.mNumAxisSets < 1)
+    if (!MayTakeKnownGroup(&group))
         return false;
     TraceGuard trace("TakeKnownGroup");
     const SymAxisSet& main = group.mAxisSets[0];
-    if (main.mNumAxes < 2)
-        return false;
     if (!mTester)
         mTester = std::make_unique<RotationAxisTester>(mModel, main.mOrder);
     // Two axes of the highest order make the whole group: a cyclic or dihedral group has only one.

@@ -400,18 +400,19 @@ TEST_F(FinishPolytopeTest, GivenCellsStayAndACellOfTwoShellsIsSplit)
     ExpectClosedRings(*p);
 }
 
-TEST_F(FinishPolytopeTest, TwoSimplicesMeetingAtOneVertexBecomeTwoPartsWithTwinVertices)
+namespace
 {
-    ScopedScriptedServices scripted;
-    // The second 5-cell is the first turned through the shared vertex, given by the same vertex.
+// Two 5-cells given by their triangles, the second the first turned through the first's last vertex,
+// which both name.
+PolytopeSpec4D TwoSimplicesSharingAVertex()
+{
     const std::vector<Vec4D> a = SimplexVerts4D();
     PolytopeSpec4D spec = TriangleSpec4D(a, std::sqrt(8.0), false);
     const size_t n = a.size();
-    const Vec4D& shared = a[4];
     for (size_t i = 0; i < 4; ++i)
     {
         Vec4D mirrored;
-        Vec4ScaleTo(mirrored, shared, 2.0);
+        Vec4ScaleTo(mirrored, a[4], 2.0);
         Vec4Sub(mirrored, mirrored, a[i]);
         spec.verts.push_back(mirrored);
     }
@@ -423,7 +424,14 @@ TEST_F(FinishPolytopeTest, TwoSimplicesMeetingAtOneVertexBecomeTwoPartsWithTwinV
             k = k == 4 ? 4 : int(n) + k;
         spec.faces.push_back(corners);
     }
-    std::unique_ptr<Polytope4D> p = FromSpec(spec);
+    return spec;
+}
+}  // namespace
+
+TEST_F(FinishPolytopeTest, TwoSimplicesMeetingAtOneVertexBecomeTwoPartsWithTwinVertices)
+{
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Polytope4D> p = FromSpec(TwoSimplicesSharingAVertex());
     ASSERT_TRUE(p->FinishPolytope());
     EXPECT_TRUE(MessageTexts(scripted.services).empty());
     EXPECT_EQ(p->mNumCells, 10);
@@ -464,25 +472,7 @@ TEST_F(FinishPolytopeTest, TwoSimplicesMeetingAtOneVertexBecomeTwoPartsWithTwinV
 TEST_F(FinishPolytopeTest, AVertexOfTwoSimplicesTakenForAHullsKeepsEveryEdge)
 {
     ScopedScriptedServices scripted;
-    const std::vector<Vec4D> a = SimplexVerts4D();
-    PolytopeSpec4D spec = TriangleSpec4D(a, std::sqrt(8.0), false);
-    const size_t n = a.size();
-    for (size_t i = 0; i < 4; ++i)
-    {
-        Vec4D mirrored;
-        Vec4ScaleTo(mirrored, a[4], 2.0);
-        Vec4Sub(mirrored, mirrored, a[i]);
-        spec.verts.push_back(mirrored);
-    }
-    const size_t faces = spec.faces.size();
-    for (size_t f = 0; f < faces; ++f)
-    {
-        std::vector<int> corners = spec.faces[f];
-        for (int& k : corners)
-            k = k == 4 ? 4 : int(n) + k;
-        spec.faces.push_back(corners);
-    }
-    std::unique_ptr<Polytope4D> p = FromSpec(spec);
+    std::unique_ptr<Polytope4D> p = FromSpec(TwoSimplicesSharingAVertex());
     p->mFlags |= Polytope4D::kHullCells;
     ASSERT_TRUE(p->FinishPolytope());
     ASSERT_EQ(p->mNumVerts, 9);
