@@ -8,9 +8,8 @@
 
 #include <atomic>
 
-void SetRetroFaces(Poly& poly, const TypeMembers* faceMembers)
+RetroFaceMarks MarkRetroFaces(Poly& poly)
 {
-    poly.CountEdges(faceMembers);
     auto has = [](const FaceVert* face, const FaceVert* v) { return face && face->HasNeighbour(v); };
     auto at = [](const FaceVert* face, int k) { return face->mNeighbours[WrapIndex(k, face->mNumSides)]; };
     // Whether some occurrence of x in face has v just before or after it.
@@ -103,10 +102,17 @@ void SetRetroFaces(Poly& poly, const TypeMembers* faceMembers)
             fp = fc;
         }
     });
-    if (failed.load())
+    return RetroFaceMarks{failed.load(), lost.load()};
+}
+
+void SetRetroFaces(Poly& poly, const TypeMembers* faceMembers, const RetroFaceMarks* marked)
+{
+    poly.CountEdges(faceMembers);
+    const RetroFaceMarks marks = marked ? *marked : MarkRetroFaces(poly);
+    if (marks.failed)
         DebugTrace("SetRetroFaces: failed\n");
-    if (lost.load())
+    if (marks.lost)
         DebugTrace("SetRetroFaces: Couldn't find neighbour\n");
-    if (failed.load() || lost.load())
+    if (marks.failed || marks.lost)
         poly.mFlags |= Poly::kRetroFailed;
 }

@@ -16,7 +16,19 @@ class TypeMembers;
 // the group's axis, and the turn about it is the one Vec3Perpendicular gives.
 bool SetSymGroup(Poly& poly);
 
+// What MarkRetroFaces met: a vertex it could not read (failed), a face it lost its way in (lost).
+struct RetroFaceMarks
+{
+    bool failed = false;
+    bool lost = false;
+};
+
 // Writes every vertex's orientation bytes: whether each face around it lists its corners against
 // the vertex's order. A vertex that cannot be read sets model flag kRetroFailed. faceMembers, when
-// given, is a table of the model's face types, walked instead of their list.
-void SetRetroFaces(Poly& poly, const TypeMembers* faceMembers = nullptr);
+// given, is a table of the model's face types, walked instead of their list. marked: the bytes were
+// written already by MarkRetroFaces, with what it met.
+void SetRetroFaces(Poly& poly, const TypeMembers* faceMembers = nullptr, const RetroFaceMarks* marked = nullptr);
+
+// The bytes alone, the model untouched: it reads only the elements' lists of corners, and writes
+// only the vertices' bytes, so that it may run beside steps that leave those lists alone.
+RetroFaceMarks MarkRetroFaces(Poly& poly);

@@ -769,6 +769,37 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
 
     // The tables of the types' members, when the steps for a given group made them.
     std::optional<TypeMembers> faceTable, vertTable;
+
+    // The parts' walk below asks the areas, which read the same corners as the centroids: worked
+    // out in the same pass.
+    const bool findParts = !mFirstPart;
+    std::vector<double> faceAreas(findParts ? size_t(mFaces.mCount) : 0);
+    std::vector<double> vertAreas(findParts ? size_t(mVerts.mCount) : 0);
+    // So are the solid angles of the faces that head their types, which the density asks after the
+    // walk; the walk may turn a face round, and that face's angle is then found again.
+    KnownSolidAngles faceAngles;
+    if (findParts)
+    {
+        faceAngles.angle = PresentVector<double>(size_t(mFaces.mCount));
+        faceAngles.state = PresentVector<uint8_t>(size_t(mFaces.mCount), KnownSolidAngles::kNone);
+    }
+    const auto centroid = [findParts](std::vector<double>& areas, KnownSolidAngles* angles) {
+        return [findParts, &areas, angles](FaceVert* e) {
+            e->CalcCentroid();
+            if (!findParts)
+                return;
+            const size_t i = size_t(e->mIndex);
+            areas[i] = e->GetArea();
+            if (angles && e->mFaceType && e->mFaceType->mFirstFace == e)
+            {
+                angles->angle[i] = e->GetSolidAngle();
+                angles->state[i] = (e->mFlags & FaceVert::kReversed) ? KnownSolidAngles::kReversed
+                                                                      : KnownSolidAngles::kForward;
+            }
+        };
+    };
+    // Set where the steps for a given group measured a side beside the other's steps.
+    bool facesMeasured = false, vertsMeasured = false;
     if (!given)
     {
         for (PolySide* side : {&faceSide, &vertSide})
@@ -830,9 +861,13 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
             CheckReflectivityOfSide(vertSide.mFirstFaceType, &*vertTable);
         };
         // On a big model the vertices' steps run on a thread beside the faces', their internal
-        // errors kept to be told after the faces'.
+        // errors kept to be told after the faces'. That thread then writes the vertices'
+        // orientation bytes and measures the vertices, and this one measures the faces: none of
+        // these steps changes an element's corners, and each measure reads of the other side only
+        // its points.
         std::thread vertThread;
         std::vector<std::string> vertErrors;
+        RetroFaceMarks retro;
         if (!IsTraceSinkSet() && ElemList::PartsFor(size_t(std::max(mVerts.mCount, 0))) > 1)
         {
             try
@@ -841,6 +876,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
                     InternalErrorsKept kept;
                     vertFrames();
                     vertMirrors();
+                    retro = MarkRetroFaces(*this);
+                    ParallelForEachReadingCorners(mVerts, centroid(vertAreas, nullptr));
                     vertErrors = kept.Take();
                 });
             }
@@ -853,8 +890,12 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         {
             faceFrames();
             faceMirrors();
+            ParallelForEachReadingCorners(mFaces, centroid(faceAreas, &faceAngles));
             vertThread.join();
+            facesMeasured = vertsMeasured = true;
             InternalErrorsKept::Report(vertErrors);
+            DebugTrace("SetRetroFaces\n");
+            SetRetroFaces(*this, &*faceTable, &retro);
         }
         else
         {
@@ -862,43 +903,17 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
             vertFrames();
             faceMirrors();
             vertMirrors();
+            DebugTrace("SetRetroFaces\n");
+            SetRetroFaces(*this, &*faceTable);
         }
-        const TypeMembers& faceMembers = *faceTable;
-        DebugTrace("SetRetroFaces\n");
-        SetRetroFaces(*this, &faceMembers);
     }
 
     KeepProgressAnswering();
     DebugTrace("CalcCentroid\n");
-    // The parts' walk below asks the areas, which read the same corners: worked out in the same pass.
-    const bool findParts = !mFirstPart;
-    std::vector<double> faceAreas(findParts ? size_t(mFaces.mCount) : 0);
-    std::vector<double> vertAreas(findParts ? size_t(mVerts.mCount) : 0);
-    // So are the solid angles of the faces that head their types, which the density asks after the
-    // walk; the walk may turn a face round, and that face's angle is then found again.
-    KnownSolidAngles faceAngles;
-    if (findParts)
-    {
-        faceAngles.angle = PresentVector<double>(size_t(mFaces.mCount));
-        faceAngles.state = PresentVector<uint8_t>(size_t(mFaces.mCount), KnownSolidAngles::kNone);
-    }
-    const auto centroid = [findParts](std::vector<double>& areas, KnownSolidAngles* angles) {
-        return [findParts, &areas, angles](FaceVert* e) {
-            e->CalcCentroid();
-            if (!findParts)
-                return;
-            const size_t i = size_t(e->mIndex);
-            areas[i] = e->GetArea();
-            if (angles && e->mFaceType && e->mFaceType->mFirstFace == e)
-            {
-                angles->angle[i] = e->GetSolidAngle();
-                angles->state[i] = (e->mFlags & FaceVert::kReversed) ? KnownSolidAngles::kReversed
-                                                                      : KnownSolidAngles::kForward;
-            }
-        };
-    };
-    ParallelForEachReadingCorners(mFaces, centroid(faceAreas, &faceAngles));
-    ParallelForEachReadingCorners(mVerts, centroid(vertAreas, nullptr));
+    if (!facesMeasured)
+        ParallelForEachReadingCorners(mFaces, centroid(faceAreas, &faceAngles));
+    if (!vertsMeasured)
+        ParallelForEachReadingCorners(mVerts, centroid(vertAreas, nullptr));
     DebugTrace("SortCoplanarFaces\n");
     SortCoplanarFaces(&mFaces, faceSide.mFirstFaceType);
     SortCoplanarFaces(&mVerts, vertSide.mFirstFaceType);

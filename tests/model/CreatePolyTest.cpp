@@ -1407,11 +1407,30 @@ TEST_F(CreatePolyTest, ABigSphereIsAnalysedTheSameOnOneCoreAsOnSeveral)
                       std::memcmp(&x->mBackColor, &y->mBackColor, sizeof(x->mBackColor)) != 0 ||
                       std::memcmp(&x->mXAxis, &y->mXAxis, sizeof(Vec3D)) != 0 ||
                       std::memcmp(&x->mYAxis, &y->mYAxis, sizeof(Vec3D)) != 0 ||
-                      std::memcmp(&x->mZAxis, &y->mZAxis, sizeof(Vec3D)) != 0 || x->mTypeOffset != y->mTypeOffset;
+                      std::memcmp(&x->mZAxis, &y->mZAxis, sizeof(Vec3D)) != 0 || x->mTypeOffset != y->mTypeOffset ||
+                      std::memcmp(&x->mCentroid, &y->mCentroid, sizeof(Vec3D)) != 0;
             for (int k = 0; k < x->mNumSides; ++k)
                 unlike += !x->mEdges[k] || x->mEdges[k] - edgesA != y->mEdges[k] - edgesB;
         }
         EXPECT_EQ(unlike, 0);
+        if (!faces)
+        {
+            // The sphere is one oriented surface: round each vertex every face runs the same way,
+            // and both runs say which.
+            int unlikeTurns = 0, mixedTurns = 0;
+            const FaceVert* w = lb.mFirst;
+            for (const FaceVert* v = la.mFirst; v && w; v = v->mNext, w = w->mNext)
+            {
+                const auto& bytes = static_cast<const Vert*>(v)->mFaceReversed;
+                for (int k = 0; k < v->mNumSides; ++k)
+                {
+                    unlikeTurns += bytes[k] != static_cast<const Vert*>(w)->mFaceReversed[k];
+                    mixedTurns += bytes[k] != bytes[0];
+                }
+            }
+            EXPECT_EQ(unlikeTurns, 0);
+            EXPECT_EQ(mixedTurns, 0);
+        }
         // Every type of the sphere has its mirror image, found the same way.
         const FaceType* tb = single.GetSide(!faces).mFirstFaceType;
         int unlikeTypes = 0, mirrored = 0;
