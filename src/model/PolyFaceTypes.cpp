@@ -799,7 +799,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         };
     };
     // Set where the steps for a given group measured a side beside the other's steps.
-    bool facesMeasured = false, vertsMeasured = false;
+    bool facesMeasured = false, vertsMeasured = false, vertDensities = false;
     if (!given)
     {
         for (PolySide* side : {&faceSide, &vertSide})
@@ -862,9 +862,9 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         };
         // On a big model the vertices' steps run on a thread beside the faces', their internal
         // errors kept to be told after the faces'. That thread then writes the vertices'
-        // orientation bytes and measures the vertices, and this one measures the faces: none of
-        // these steps changes an element's corners, and each measure reads of the other side only
-        // its points.
+        // orientation bytes, measures the vertices and finds their densities, and this one
+        // measures the faces: none of these steps changes an element's corners, and each reads of
+        // the other side only its points. Nothing before the end reads a density.
         std::thread vertThread;
         std::vector<std::string> vertErrors;
         RetroFaceMarks retro;
@@ -878,6 +878,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
                     vertMirrors();
                     retro = MarkRetroFaces(*this);
                     ParallelForEachReadingCorners(mVerts, centroid(vertAreas, nullptr));
+                    mVerts.CalcDensities();
                     vertErrors = kept.Take();
                 });
             }
@@ -892,7 +893,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
             faceMirrors();
             ParallelForEachReadingCorners(mFaces, centroid(faceAreas, &faceAngles));
             vertThread.join();
-            facesMeasured = vertsMeasured = true;
+            facesMeasured = vertsMeasured = vertDensities = true;
             InternalErrorsKept::Report(vertErrors);
             DebugTrace("SetRetroFaces\n");
             SetRetroFaces(*this, &*faceTable, &retro);
@@ -1002,7 +1003,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     else
         CreateEdges(given ? knownEdgeOrbits : nullptr, &faceMembers);
     mFaces.CalcDensities();
-    mVerts.CalcDensities();
+    if (!vertDensities)
+        mVerts.CalcDensities();
     UpdateCrossSectionDirection();
     return true;
 }

@@ -1399,7 +1399,7 @@ TEST_F(CreatePolyTest, ABigSphereIsAnalysedTheSameOnOneCoreAsOnSeveral)
         const ElemList& lb = faces ? static_cast<const ElemList&>(single.mFaces) : single.mVerts;
         const Edge* edgesA = several.mEdges.items.get();
         const Edge* edgesB = single.mEdges.items.get();
-        int unlike = 0;
+        int unlike = 0, wound = 0;
         const FaceVert* y = lb.mFirst;
         for (const FaceVert* x = la.mFirst; x && y; x = x->mNext, y = y->mNext)
         {
@@ -1408,11 +1408,15 @@ TEST_F(CreatePolyTest, ABigSphereIsAnalysedTheSameOnOneCoreAsOnSeveral)
                       std::memcmp(&x->mXAxis, &y->mXAxis, sizeof(Vec3D)) != 0 ||
                       std::memcmp(&x->mYAxis, &y->mYAxis, sizeof(Vec3D)) != 0 ||
                       std::memcmp(&x->mZAxis, &y->mZAxis, sizeof(Vec3D)) != 0 || x->mTypeOffset != y->mTypeOffset ||
-                      std::memcmp(&x->mCentroid, &y->mCentroid, sizeof(Vec3D)) != 0;
+                      std::memcmp(&x->mCentroid, &y->mCentroid, sizeof(Vec3D)) != 0 ||
+                      x->mDensity != y->mDensity;
+            // Every element of the sphere is a convex polygon or a convex vertex figure.
+            wound += x->mDensity != 1;
             for (int k = 0; k < x->mNumSides; ++k)
                 unlike += !x->mEdges[k] || x->mEdges[k] - edgesA != y->mEdges[k] - edgesB;
         }
         EXPECT_EQ(unlike, 0);
+        EXPECT_EQ(wound, 0);
         if (!faces)
         {
             // The sphere is one oriented surface: round each vertex every face runs the same way,
