@@ -320,17 +320,9 @@ void PairSlotsBySymmetry(SimpEdgeType& type, const SymGroup& group)
 class VertexLocator
 {
 public:
-    explicit VertexLocator(SimplePoly& poly) : mCells(UsablePositions(poly, mVerts, mIndices), kTol) {}
+    explicit VertexLocator(SimplePoly& poly) : mCells(UsablePositions(poly, mIndices), kTol) {}
 
-    // The vertex at p and its index; null and -1 when none is.
-    SimpleVert* Find(const Vec3D& p, int& index) const
-    {
-        const int i = mCells.Nearest(p);
-        index = i < 0 ? -1 : mIndices[size_t(i)];
-        return i < 0 ? nullptr : mVerts[size_t(i)];
-    }
-
-    // The index of the vertex at each of count points, -1 where none is, as Find gives it.
+    // The index of the vertex at each of count points, -1 where none is.
     void FindEach(const Vec3D* points, size_t count, int* indices) const
     {
         mCells.NearestOfEach(points, count, indices);
@@ -339,15 +331,13 @@ public:
     }
 
 private:
-    static std::vector<Vec3D> UsablePositions(SimplePoly& poly, std::vector<SimpleVert*>& verts,
-                                              std::vector<int>& indices)
+    static std::vector<Vec3D> UsablePositions(SimplePoly& poly, std::vector<int>& indices)
     {
         std::vector<Vec3D> positions;
         for (int i = 0; i < poly.mNumVerts; ++i)
         {
             if (!(poly.mVerts[i].mFlags & E::kTemp))
             {
-                verts.push_back(&poly.mVerts[i]);
                 indices.push_back(i);
                 positions.push_back(poly.mVerts[i].mPos);
             }
@@ -356,49 +346,8 @@ private:
     }
 
     // Before mCells, which is made from them.
-    std::vector<SimpleVert*> mVerts;
-    std::vector<int> mIndices;  // beside the vertices: reading a found vertex's index would fetch it
+    std::vector<int> mIndices;
     PointCells mCells;
-};
-
-// Where one operation at a time carries vertices, each vertex looked up once per operation: the
-// first edges of the types share most of their ends, so most lookups were repeats.
-class VertexImages
-{
-public:
-    VertexImages(const SimplePoly& poly, const VertexLocator& locator)
-        : mVerts(poly.mVerts.get()), mLocator(locator), mStamp(size_t(std::max(poly.mNumVerts, 0)), -1),
-          mImage(mStamp.size(), -1)
-    {
-    }
-
-    void Begin(const Mat3& op)
-    {
-        mOp = op;
-        ++mSerial;
-    }
-
-    // The index of the vertex at the image of v; -1 when none is there.
-    int Of(const SimpleVert* v)
-    {
-        const size_t i = size_t(v - mVerts);
-        if (mStamp[i] != mSerial)
-        {
-            Vec3D p;
-            mOp.Transform(p, v->mPos);
-            mLocator.Find(p, mImage[i]);
-            mStamp[i] = mSerial;
-        }
-        return mImage[i];
-    }
-
-private:
-    const SimpleVert* mVerts;
-    const VertexLocator& mLocator;
-    Mat3 mOp;
-    int mSerial = -1;
-    std::vector<int> mStamp;  // the serial of the operation the image was found for
-    std::vector<int> mImage;
 };
 
 void InstanceEnds(const EdgeInstance& inst, SimpleVert*& a, SimpleVert*& b)
@@ -503,11 +452,12 @@ struct EdgeByEnds
 constexpr size_t kTypesAtOnce = 16;
 
 // The first ends of a run of types, each vertex once: its positions, and where each type's two ends
-// are among them. And whether each type's first edge has faces of one id, to be told apart by
-// their places.
+// are among them. And, when asked, whether each type's first edge has faces of one id, to be told
+// apart by their places.
 struct RunEnds
 {
-    RunEnds(const SimplePoly& poly, const std::vector<SimpEdgeType*>& types, size_t begin, size_t end)
+    RunEnds(const SimplePoly& poly, const std::vector<SimpEdgeType*>& types, size_t begin, size_t end,
+            bool askSharedIds = true)
     {
         std::vector<int> verts;
         verts.reserve(2 * (end - begin));
@@ -525,6 +475,8 @@ struct RunEnds
         positions.reserve(distinct.size());
         for (const int v : distinct)
             positions.push_back(poly.mVerts[v].mPos);
+        if (!askSharedIds)
+            return;
         sharedIds.reserve(end - begin);
         for (size_t k = begin; k < end; ++k)
             sharedIds.push_back(FacesShareAnId(*types[k]->mFirstInstance, types[k]->mNumFaces));
@@ -608,7 +560,6 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
         ++edgeCount[size_t(t)];
     bool firstPass = true;
     std::vector<Vec3D> corners;
-    VertexImages images(poly, locator);
     while (!pass.empty())
     {
         DebugTrace("Match faces for edge types\n");
@@ -738,17 +689,29 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
     if (group.mReflection == SymGroup::kChiral || !group.GetReflectionMatrix(reflection))
         return true;
     // The orbit the mirror carries each type onto, while the lookups stand: the model's edges are
-    // numbered from these types later.
-    images.Begin(reflection);
+    // numbered from these types later. Each type writes only its own: runs of them go to threads
+    // of their own, the images of a run's ends looked up together.
+    std::vector<SimpEdgeType*> all;
     for (SimpEdgeType* t = head; t; t = t->mNext)
-    {
-        t->mMirrorSought = true;
-        const int i0 = images.Of(t->mEnds[0]);
-        const int i1 = images.Of(t->mEnds[1]);
-        const EdgeInstance* image = i0 >= 0 && i1 >= 0 && i0 != i1 ? findEdge(i0, i1) : nullptr;
-        if (image && image->mOwner && image->mOwner != t)
-            t->mMirrorIndex = image->mOwner->mIndex;
-    }
+        all.push_back(t);
+    ElemList::RunInParts(all.size(), kMatchesPerThread / 2, [&](size_t begin, size_t end) {
+        const RunEnds ends(poly, all, begin, end, false);
+        std::vector<Vec3D> reflected(ends.positions.size());
+        std::vector<int> image(ends.positions.size());
+        for (size_t u = 0; u < reflected.size(); ++u)
+            reflection.Transform(reflected[u], ends.positions[u]);
+        locator.FindEach(reflected.data(), reflected.size(), image.data());
+        for (size_t k = begin; k < end; ++k)
+        {
+            SimpEdgeType* t = all[k];
+            t->mMirrorSought = true;
+            const int i0 = image[size_t(ends.endAt[2 * (k - begin)])];
+            const int i1 = image[size_t(ends.endAt[2 * (k - begin) + 1])];
+            const EdgeInstance* found = i0 >= 0 && i1 >= 0 && i0 != i1 ? findEdge(i0, i1) : nullptr;
+            if (found && found->mOwner && found->mOwner != t)
+                t->mMirrorIndex = found->mOwner->mIndex;
+        }
+    });
     return true;
 }
 }  // namespace
