@@ -587,16 +587,25 @@ std::unique_ptr<EdgeOrbitTable> TakeEdgeOrbits(SimplePoly& simplePoly, const std
     std::unique_ptr<EdgeOrbitTable> table = std::move(simplePoly.mEdgeOrbits);
     if (!table || table->numVerts != simplePoly.mNumVerts || made.size() != size_t(table->numVerts))
         return nullptr;
-    for (EdgeOrbitTable::Entry& entry : table->edges)
-    {
-        for (int32_t& end : entry.ends)
+    // On a few threads: each entry reads two scattered vertices' numbers.
+    std::atomic<bool> lost{false};
+    RunInEqualRuns(table->edges.size(), kRecordsPerRun, [&](size_t begin, size_t end) {
+        for (size_t e = begin; e < end && !lost.load(std::memory_order_relaxed); ++e)
         {
-            const int32_t number = end >= 0 && size_t(end) < made.size() ? made[size_t(end)].number : -1;
-            if (number < 0)
-                return nullptr;
-            end = number;
+            for (int32_t& at : table->edges[e].ends)
+            {
+                const int32_t number = at >= 0 && size_t(at) < made.size() ? made[size_t(at)].number : -1;
+                if (number < 0)
+                {
+                    lost.store(true, std::memory_order_relaxed);
+                    break;
+                }
+                at = number;
+            }
         }
-    }
+    });
+    if (lost)
+        return nullptr;
     table->numVerts = numMade;
     return table;
 }

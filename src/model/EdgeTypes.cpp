@@ -1053,8 +1053,12 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
 
     {
         TraceGuard trace("Find face types wrt edges");
-        for (SimpEdgeType* t = head; t; t = t->mNext)
-            PairSlotsBySymmetry(*t, group);
+        // A type reads only its own ends and its first edge's faces: runs of the types made go to
+        // threads of their own.
+        ElemList::RunInParts(made.size(), [&](size_t begin, size_t end) {
+            for (size_t k = begin; k < end; ++k)
+                PairSlotsBySymmetry(*made[k], group);
+        });
         if (!MatchInstances(poly, head, tail, group, ends, typeOfEdge, locate))
             return fail();
     }
