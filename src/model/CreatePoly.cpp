@@ -490,15 +490,12 @@ void MakeElements(ElemList& list, size_t count, size_t runs, std::vector<T*>& ma
         for (size_t r = 0; r < runs; ++r)
             makeRun(r);
     }
-    // The links are written a few elements ahead of the one appended: each is a miss otherwise.
-    constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (i + kAhead < count && made[i + kAhead])
-            __builtin_prefetch(&made[i + kAhead]->mNext, 1);
-        if (T* element = made[i])
-            list.Append(element);
-    }
+    std::vector<FaceVert*> inOrder;
+    inOrder.reserve(size_t(runFirst[runs]));
+    for (T* element : made)
+        if (element)
+            inOrder.push_back(element);
+    list.AppendAll(std::move(inOrder));
     for (const Counts& c : counts)
     {
         list.mNumTranslucent += c.translucent;

@@ -43,6 +43,44 @@ void ElemList::Append(FaceVert* element)
     mLast = element;
 }
 
+void ElemList::AppendAll(std::vector<FaceVert*>&& elements)
+{
+    if (elements.empty())
+        return;
+    const bool whole = mByIndex.size() == size_t(mCount) && (mCount == 0 || mByIndex.back() == mLast);
+    const int32_t firstIndex = mCount;
+    FaceVert* const before = mLast;
+    const size_t n = elements.size();
+    RunInParts(n, [&](size_t begin, size_t end) {
+        // Each element's own members only, a few elements ahead fetched to be written.
+        constexpr size_t kAhead = 8;
+        for (size_t i = begin; i < end; ++i)
+        {
+            if (i + kAhead < end)
+                __builtin_prefetch(&elements[i + kAhead]->mNext, 1);
+            FaceVert* e = elements[i];
+            e->mList = this;
+            e->mIndex = firstIndex + int32_t(i);
+            e->mPrev = i > 0 ? elements[i - 1] : before;
+            e->mNext = i + 1 < n ? elements[i + 1] : nullptr;
+        }
+    });
+    if (before)
+        before->mNext = elements.front();
+    else
+        mFirst = elements.front();
+    mLast = elements.back();
+    mCount += int(n);
+    // A table that held every element so far holds them all still; any other is dropped, as the
+    // appends one by one would.
+    if (!whole)
+        mByIndex.clear();
+    else if (mByIndex.empty())
+        mByIndex = std::move(elements);
+    else
+        mByIndex.insert(mByIndex.end(), elements.begin(), elements.end());
+}
+
 void ElemList::Remove(FaceVert* element)
 {
     if (!element || element->mList != this)

@@ -29,6 +29,8 @@ public:
 
     // Links the element at the tail with the next index.
     void Append(FaceVert* element);
+    // As Append for each element in turn; a big run's links are written on a few threads.
+    void AppendAll(std::vector<FaceVert*>&& elements);
     // Unlinks the element, renumbers the later ones and deletes it.
     void Remove(FaceVert* element);
     // Deletes every element, last first, then resets the counts and releases the pool.

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <initializer_list>
 #include <memory>
@@ -244,6 +245,49 @@ TEST(ElemListTest, TheWalkByIndexFollowsEveryChangeOfTheLinks)
     EXPECT_EQ(walked(), expected);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(expected[size_t(i)]->mIndex, i);
+}
+
+// A run appended at once is linked, numbered and tabled as appends one by one would: onto an empty
+// list, after elements whose table is whole, and after a removal that dropped the table; big
+// enough for the links to be written on several threads.
+TEST(ElemListTest, AppendingARunLinksItAsAppendsOneByOne)
+{
+    constexpr int kRun = 2 * int(ElemList::kElementsPerThread) + 3;
+    for (const int before : {0, 3, -3})
+    {
+        SCOPED_TRACE(before);
+        Poly poly;
+        std::vector<FaceVert*> expected;
+        for (int i = 0; i < std::abs(before); ++i)
+            expected.push_back(new Face(&poly, nullptr, 3));
+        if (before < 0)
+        {
+            // A removal renumbers and drops the table.
+            poly.mFaces.Remove(expected.front());
+            expected.erase(expected.begin());
+        }
+        std::vector<FaceVert*> run;
+        for (int i = 0; i < kRun; ++i)
+            run.push_back(new Face(&poly, nullptr, 3 + i % 3, UnlinkedElement{}));
+        expected.insert(expected.end(), run.begin(), run.end());
+        poly.mFaces.AppendAll(std::move(run));
+
+        ASSERT_EQ(poly.mFaces.mCount, int(expected.size()));
+        EXPECT_EQ(poly.mFaces.mFirst, expected.front());
+        EXPECT_EQ(poly.mFaces.mLast, expected.back());
+        int wrong = 0;
+        const FaceVert* previous = nullptr;
+        const FaceVert* e = poly.mFaces.mFirst;
+        for (size_t i = 0; i < expected.size(); ++i, e = e->mNext)
+        {
+            wrong += e != expected[i] || e->mPrev != previous || e->mIndex != int(i) || e->mList != &poly.mFaces;
+            previous = e;
+        }
+        EXPECT_EQ(e, nullptr);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(poly.mFaces.Elements(), expected);
+        EXPECT_EQ(poly.mFaces.GetNth(int(expected.size()) - 1), expected.back());
+    }
 }
 
 // A pass shared out over threads meets every element once, at the sizes where the threads start,
