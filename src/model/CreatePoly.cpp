@@ -13,6 +13,7 @@
 #include "kernel/UnitSettings.h"
 #include "kernel/WorkThreads.h"
 #include "model/EdgeOrbitTable.h"
+#include "model/ElemList.h"
 #include "model/Face.h"
 #include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
@@ -26,6 +27,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -54,6 +56,23 @@ public:
 
 private:
     bool mSaved;
+};
+
+// Joins the thread, if it still runs, on every way out.
+class ThreadJoiner
+{
+public:
+    explicit ThreadJoiner(std::thread& thread) : mThread(thread) {}
+    ~ThreadJoiner()
+    {
+        if (mThread.joinable())
+            mThread.join();
+    }
+    ThreadJoiner(const ThreadJoiner&) = delete;
+    ThreadJoiner& operator=(const ThreadJoiner&) = delete;
+
+private:
+    std::thread& mThread;
 };
 
 bool Step(const char* caption)
@@ -427,11 +446,13 @@ size_t PoolStep(int sides)
 
 // Makes the elements of records [0, count) and appends them to the list in record order.
 // sides(i): the sides of record i's element, -1 for none; make(i, number, sides, run) makes it
-// unlinked, number being its place among the elements made. A big model's records are made in
+// unlinked, number being its place among the elements made; beforeMaking, when given, is called
+// once the sides are counted and before any element is made. A big model's records are made in
 // runs on a few threads, each run in its own part of one stretch of the pool, where making them in
 // turn would have put them: the elements lie as they would have, and come out the same.
 template <class T, class Sides, class Make>
-void MakeElements(ElemList& list, size_t count, size_t runs, std::vector<T*>& made, Sides sides, Make make)
+void MakeElements(ElemList& list, size_t count, size_t runs, std::vector<T*>& made, Sides sides, Make make,
+                  const std::function<void()>& beforeMaking = {})
 {
     std::vector<int32_t> sideCounts(count, -1);
     std::vector<size_t> runBytes(runs + 1, 0);
@@ -455,6 +476,8 @@ void MakeElements(ElemList& list, size_t count, size_t runs, std::vector<T*>& ma
         runBytes[r] += runBytes[r - 1];
         runFirst[r] += runFirst[r - 1];
     }
+    if (beforeMaking)
+        beforeMaking();
     // The header was copied before the element had a list to count it in: each run counts its own.
     struct alignas(64) Counts
     {
@@ -679,8 +702,31 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     // The old model stays whole until the new elements stand: they are built in a Poly of their own.
     if (!Step("Destroy old model"))
         return false;
-    const double radius = s.GetReciprocationRadius();
-    const double radiusSq = radius * radius;
+    // The radius reads the records alone, as the steps up to the making of the vertices do: on a
+    // big model it is found on a thread beside them.
+    double radius = 0.0;
+    double radiusSq = 0.0;
+    std::thread radiusThread;
+    if (ElemList::PartsFor(size_t(std::max(s.mNumFaces, 0))) > 1)
+    {
+        try
+        {
+            radiusThread = std::thread([&s, &radius] { radius = s.GetReciprocationRadius(); });
+        }
+        catch (...)
+        {
+            // No thread to be had: the radius is found below.
+        }
+    }
+    // Waited for on every way out: the thread reads the records.
+    const ThreadJoiner joinRadius(radiusThread);
+    const auto radiusFound = [&] {
+        if (radiusThread.joinable())
+            radiusThread.join();
+        else
+            radius = s.GetReciprocationRadius();
+        radiusSq = radius * radius;
+    };
     bool hasPointsAtInfinity = false;
 
     if (!Step("Create vertices"))
@@ -713,7 +759,8 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
             }
             CopyHeader(v, *vert);
             return vert;
-        });
+        },
+        radiusFound);
     for (int i = 0; i < s.mNumVerts; ++i)
     {
         if (vertMap[size_t(i)])
