@@ -167,6 +167,7 @@ void RotationAxisTester::GiveHeldMessages()
             SimplePoly::Dump(&mModel);
     }
     mHeld.clear();
+    mHoldMessages = false;
 }
 
 SimpleVert* RotationAxisTester::ModelVert(const SimpleVert* hullVert) const

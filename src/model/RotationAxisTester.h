@@ -75,7 +75,7 @@ public:
     // the tables given where they fit the model as it now is, else in tables made here.
     void FillCentroidSums(std::unique_ptr<Tables> made = nullptr);
     void ShareCentroidSums(const RotationAxisTester& from);
-    // Reports are kept until GiveHeldMessages, which gives them in order.
+    // Reports are kept until GiveHeldMessages, which gives them in order and lets later ones through.
     void HoldMessages() { mHoldMessages = true; }
     void GiveHeldMessages();
 
