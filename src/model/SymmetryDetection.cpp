@@ -538,13 +538,28 @@ bool SymmetryDetection::ConfirmTwoTurns(const Vec3D& first, const Vec3D& second,
     other.HoldMessages();
     mTester->HoldMessages();
     bool passed = false, otherPassed = false;
+    // While every element is still a type of its own, both tests' merges go into a table, and
+    // onto the records once.
+    std::optional<TypeMergeTable> table;
+    bool inTable = false;
+    const bool fresh = mTypesFresh;
+    // The first test's merges follow it on its thread, while the second may still run.
     const auto testFirst = [&] {
         passed = mTester->TestAxis(seeds[0].face, seeds[0].vert, -1, seeds[0].dir, seeds[0].sides, k);
+        if (passed)
+        {
+            if (fresh)
+                table.emplace(mModel);
+            inTable = table && mTester->CombineSameTypes(*table);
+            if (!inTable)
+                mTester->CombineSameTypes(true);
+        }
+        mTester->ClearMarks();
     };
     const auto testOther = [&] {
         otherPassed = other.TestAxis(seeds[1].face, seeds[1].vert, -1, seeds[1].dir, seeds[1].sides, k);
     };
-    // Both walks leave this thread, which meanwhile makes the table the merges go into.
+    // Both walks leave this thread.
     const auto start = [](const auto& test) {
         std::thread worker;
         try
@@ -559,25 +574,12 @@ bool SymmetryDetection::ConfirmTwoTurns(const Vec3D& first, const Vec3D& second,
     };
     std::thread firstWorker = start(testFirst);
     std::thread worker = start(testOther);
-    // While every element is still a type of its own, both tests' merges go into a table, and
-    // onto the records once.
-    std::optional<TypeMergeTable> table;
-    if (mTypesFresh)
-        table.emplace(mModel);
     if (firstWorker.joinable())
         firstWorker.join();
     else
         testFirst();
     mTester->GiveHeldMessages();
-    bool inTable = false;
-    if (passed)
-    {
-        inTable = table && mTester->CombineSameTypes(*table);
-        if (!inTable)
-            mTester->CombineSameTypes(true);
-    }
     mTypesFresh = false;
-    mTester->ClearMarks();
     if (worker.joinable())
         worker.join();
     else if (passed)
