@@ -518,40 +518,18 @@ bool SymmetryDetection::ConfirmTwoTurns(const Vec3D& first, const Vec3D& second,
 {
     // Each test walks the whole model: on a big one the two run side by side on threads of their
     // own, the second on a tester of its own, and its merges follow the first's as if it had run
-    // after them. The second test reads nothing the first's merges change only where those merge
-    // types alone: images unique, no empty faces.
+    // after them. The second test
+    // reads nothing the first's merges change only where those merge types alone: images unique,
+    // no empty faces.
     TurnSeed seeds[2];
     const bool big = mModel.mNumVerts >= kVertsWorthAThread;
     if (mTablesThread.joinable())
         mTablesThread.join();
-    const auto start = [](const auto& work) {
-        std::thread worker;
-        try
-        {
-            worker = std::thread(work);
-        }
-        catch (...)
-        {
-            // No thread to spare: the work is done here.
-        }
-        return worker;
-    };
-    bool beside = false;
-    const auto prepare = [&] {
-        if (big)
-            mTester->FillCentroidSums(std::move(mTablesAhead));
-        beside = big && !(mModel.mFlags & SimplePoly::kHasEmptyFaces) && FindTurnSeed(first, k, seeds[0]) &&
-                 FindTurnSeed(second, k, seeds[1]) && mTester->ImagesUnique();
-    };
-    // A big model's tables are filled on another thread too, as the tests that read them will be.
-    std::thread preparing;
     if (big)
-        preparing = start(prepare);
-    if (preparing.joinable())
-        preparing.join();
-    else
-        prepare();
+        mTester->FillCentroidSums(std::move(mTablesAhead));
     mTablesAhead.reset();
+    const bool beside = big && !(mModel.mFlags & SimplePoly::kHasEmptyFaces) && FindTurnSeed(first, k, seeds[0]) &&
+                        FindTurnSeed(second, k, seeds[1]) && mTester->ImagesUnique();
     if (!beside)
         return ConfirmTurn(first, k) && !mCancel() && ConfirmTurn(second, k);
 
@@ -582,6 +560,18 @@ bool SymmetryDetection::ConfirmTwoTurns(const Vec3D& first, const Vec3D& second,
         otherPassed = other.TestAxis(seeds[1].face, seeds[1].vert, -1, seeds[1].dir, seeds[1].sides, k);
     };
     // Both walks leave this thread.
+    const auto start = [](const auto& test) {
+        std::thread worker;
+        try
+        {
+            worker = std::thread(test);
+        }
+        catch (...)
+        {
+            // No thread to spare: the test runs here.
+        }
+        return worker;
+    };
     std::thread firstWorker = start(testFirst);
     std::thread worker = start(testOther);
     if (firstWorker.joinable())
