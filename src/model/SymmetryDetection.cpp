@@ -518,9 +518,8 @@ bool SymmetryDetection::ConfirmTwoTurns(const Vec3D& first, const Vec3D& second,
 {
     // Each test walks the whole model: on a big one the two run side by side on threads of their
     // own, the second on a tester of its own, and its merges follow the first's as if it had run
-    // after them. The second test
-    // reads nothing the first's merges change only where those merge types alone: images unique,
-    // no empty faces.
+    // after them. The second test reads nothing the first's merges change only where those merge
+    // types alone: images unique, no empty faces.
     TurnSeed seeds[2];
     const bool big = mModel.mNumVerts >= kVertsWorthAThread;
     if (mTablesThread.joinable())
