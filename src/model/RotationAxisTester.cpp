@@ -85,6 +85,36 @@ bool LiesWhereTurned(const SimpleFace& face, const SimpleFace& other, const Vec3
     return false;
 }
 
+// Whether no two faces round v can be the image of one face, nor v share its place. A face matches
+// another only with its normal within kTol of the other's (or its opposite): when the normals round
+// v lie further apart than twice that, no two faces there can match one image, nor a face its
+// neighbour in place.
+template <typename NormalOf>
+bool ImagesUniqueAt(const SimpleVert& v, NormalOf normalOf)
+{
+    auto apart = [](const Vec3D& a, const Vec3D& b) {
+        return !Vec3Equal(a, b, 2.0 * kTol) && !Vec3EqualNeg(a, b, 2.0 * kTol);
+    };
+    if (v.mFlags & E::kTemp)
+        return true;
+    if ((v.mNextCoincident && v.mNextCoincident != &v) || v.mNum > ElementLookup::kFewEntries)
+        return false;
+    for (int a = 0; a < v.mNum; ++a)
+    {
+        const SimpleFace* f = v.GetFace(a);
+        if (!f)
+            continue;
+        const Vec3D& fn = normalOf(f);
+        for (int b = a + 1; b < v.mNum; ++b)
+        {
+            const SimpleFace* g = v.GetFace(b);
+            if (g && !apart(fn, normalOf(g)))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool IsVisitMarkAt(const std::vector<uint8_t>& marks, int i)
 {
     return i >= 0 && size_t(i) < marks.size() && marks[size_t(i)];
@@ -167,6 +197,7 @@ void RotationAxisTester::GiveHeldMessages()
             SimplePoly::Dump(&mModel);
     }
     mHeld.clear();
+    mHoldMessages = false;
 }
 
 SimpleVert* RotationAxisTester::ModelVert(const SimpleVert* hullVert) const
@@ -245,11 +276,19 @@ void RotationAxisTester::FillCentroidSums(std::unique_ptr<Tables> made)
             centroids[i] = f.GetCentroid();
         }
     });
+    // ImagesUnique's answer comes from the same pass, which reads every vertex's faces already.
+    auto normalOf = [&](const SimpleFace* f) -> const Vec3D& {
+        const int at = PlaceInModelArray(f, faces, numFaces);
+        return at >= 0 ? filled.faceNormals[size_t(at)] : f->mNormal;
+    };
+    std::atomic<bool> unique{true};
     ElemList::RunInParts(n, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
         {
             // The sum as SumFaceCentroids makes it, term by term in list order.
             const SimpleVert& v = mModel.mVerts[int(i)];
+            if (unique.load(std::memory_order_relaxed) && !ImagesUniqueAt(v, normalOf))
+                unique.store(false, std::memory_order_relaxed);
             Vec3D sum;
             for (int k = 0; k < v.mNum; ++k)
             {
@@ -263,6 +302,7 @@ void RotationAxisTester::FillCentroidSums(std::unique_ptr<Tables> made)
         }
     });
     mFilled = std::move(filledHere);
+    mImagesUnique = unique.load() ? 1 : 0;
 }
 
 void RotationAxisTester::ShareCentroidSums(const RotationAxisTester& from)
@@ -476,12 +516,6 @@ bool RotationAxisTester::ImagesUnique()
 {
     if (mImagesUnique >= 0)
         return mImagesUnique == 1;
-    // A face matches another only with its normal within kTol of the other's (or its opposite):
-    // when the normals round every vertex lie further apart than twice that, no two faces there
-    // can match one image, nor a face its neighbour in place.
-    auto apart = [](const Vec3D& a, const Vec3D& b) {
-        return !Vec3Equal(a, b, 2.0 * kTol) && !Vec3EqualNeg(a, b, 2.0 * kTol);
-    };
     const int numFaces = mModel.mNumFaces;
     const SimpleFace* faces = mModel.mFaces.get();
     const bool haveNormals = mFilled && mFilled->faceNormals.size() == size_t(std::max(numFaces, 0));
@@ -489,33 +523,13 @@ bool RotationAxisTester::ImagesUnique()
         const int at = haveNormals ? PlaceInModelArray(f, faces, numFaces) : -1;
         return at >= 0 ? mFilled->faceNormals[size_t(at)] : f->mNormal;
     };
-    auto vertexUnique = [&](const SimpleVert& v) {
-        if (v.mFlags & E::kTemp)
-            return true;
-        if ((v.mNextCoincident && v.mNextCoincident != &v) || v.mNum > ElementLookup::kFewEntries)
-            return false;
-        for (int a = 0; a < v.mNum; ++a)
-        {
-            const SimpleFace* f = v.GetFace(a);
-            if (!f)
-                continue;
-            const Vec3D& fn = normalOf(f);
-            for (int b = a + 1; b < v.mNum; ++b)
-            {
-                const SimpleFace* g = v.GetFace(b);
-                if (g && !apart(fn, normalOf(g)))
-                    return false;
-            }
-        }
-        return true;
-    };
     // Any run that meets a vertex against it settles the answer; the others may stop early.
     const size_t n = size_t(std::max(mModel.mNumVerts, 0));
     std::atomic<bool> unique{true};
     ElemList::RunInParts(n, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end && unique.load(std::memory_order_relaxed); ++i)
         {
-            if (!vertexUnique(mModel.mVerts[int(i)]))
+            if (!ImagesUniqueAt(mModel.mVerts[int(i)], normalOf))
                 unique.store(false, std::memory_order_relaxed);
         }
     });

@@ -71,11 +71,12 @@ public:
     };
     static std::unique_ptr<Tables> MakeTables(int numFaces, int numVerts) noexcept;
     // Every vertex's sum of face centroids, and every face's normal, at once on a few threads, for
-    // tests that will walk the whole model; another tester of the same model may share them. In
+    // tests that will walk the whole model (ImagesUnique's answer on the way); another tester of
+    // the same model may share them. In
     // the tables given where they fit the model as it now is, else in tables made here.
     void FillCentroidSums(std::unique_ptr<Tables> made = nullptr);
     void ShareCentroidSums(const RotationAxisTester& from);
-    // Reports are kept until GiveHeldMessages, which gives them in order.
+    // Reports are kept until GiveHeldMessages, which gives them in order and lets later ones through.
     void HoldMessages() { mHoldMessages = true; }
     void GiveHeldMessages();
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -256,5 +257,70 @@ TEST(RotationAxisTesterTest, FacesInOnePlaceJoinOneRingAndType)
     EXPECT_EQ(b->mNextCoincident, a);
     EXPECT_EQ(a->mId, b->mId);
     EXPECT_NE(a->mId, FaceWithNormal(*poly, {1, 0, 0})->mId);
+}
+TEST(RotationAxisTesterTest, ImagesAreUniqueOnlyWhereNoTwoFacesRoundAVertexCanMatch)
+{
+    // The answer is the same whether it is worked out alone or while the tables of a walk over the
+    // whole model are filled.
+    auto copyWith = [](const SimplePoly& poly, const Vec3D& normal, bool split) {
+        FacedSolid out;
+        for (int i = 0; i < poly.mNumVerts; ++i)
+            out.verts.push_back(poly.mVerts[i].mPos);
+        for (int f = 0; f < poly.mNumFaces; ++f)
+        {
+            std::vector<int> corners;
+            for (int k = 0; k < poly.mFaces[f].mNum; ++k)
+                corners.push_back(poly.mFaces[f].GetVert(k)->GetIndex());
+            if (!Vec3Equal(poly.mFaces[f].mNormal, normal, kTol))
+                out.faces.push_back(corners);
+            else if (split)
+            {
+                out.faces.push_back({corners[0], corners[1], corners[2]});
+                out.faces.push_back({corners[0], corners[2], corners[3]});
+            }
+            else
+            {
+                out.faces.push_back(corners);
+                out.faces.push_back(corners);
+            }
+        }
+        auto model = MakeModel(out);
+        model->CreateVertexFaceLists(true);
+        model->ResetTypeIds();
+        return model;
+    };
+    auto cube = Solid("cube");
+    // A pyramid on a 13-gon: its apex has more faces than are compared pair by pair.
+    std::vector<Vec3D> pyramid = {{0.0, 0.0, 1.0}};
+    for (int i = 0; i < 13; ++i)
+    {
+        const double a = 2.0 * 3.14159265358979323846 * i / 13.0;
+        pyramid.push_back({std::cos(a), std::sin(a), -0.5});
+    }
+    auto pyramidModel = MakeModel(ConvexSolid(pyramid));
+    pyramidModel->CreateVertexFaceLists(true);
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<SimplePoly> model;
+        bool unique;
+    };
+    Case cases[] = {
+        {"cube", Solid("cube"), true},
+        {"snub dodecahedron", Solid("snub dodecahedron"), true},
+        {"cube with its top given twice", copyWith(*cube, {0, 0, 1}, false), false},
+        {"cube with its top cut in two", copyWith(*cube, {0, 0, 1}, true), false},
+        {"pyramid on a 13-gon", std::move(pyramidModel), false},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.model);
+        RotationAxisTester alone(*c.model, 2);
+        EXPECT_EQ(alone.ImagesUnique(), c.unique);
+        RotationAxisTester filled(*c.model, 2);
+        filled.FillCentroidSums();
+        EXPECT_EQ(filled.ImagesUnique(), c.unique);
+    }
 }
 }  // namespace rotation_axis_tester_test

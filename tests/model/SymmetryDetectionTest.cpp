@@ -3,8 +3,10 @@
 #include "SolidModels.h"
 #include "SolidPoints.h"
 #include "SymmetryChecks.h"
+#include "kernel/Mat3.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
+#include "model/AxisTurn.h"
 #include "model/ConvexHull.h"
 #include "model/PolyTemplate.h"
 #include "model/SimpEdgeType.h"
@@ -854,6 +856,85 @@ TEST(SymmetryDetectionTest, AKnownGroupOnABigModelMergesTheOrbitsOfBothTurns)
         auto group = detection.Finish(reflection);
         ASSERT_TRUE(group);
         EXPECT_EQ(group->mKind, G::kIcosahedral);
+    }
+}
+
+TEST(SymmetryDetectionTest, AKnownGroupOnABigModelIsRefusedWhenEitherTurnFails)
+{
+    // The two turns' tests run side by side on a model this big: pushing out one vertex breaks
+    // both turns, pushing out the five images of one vertex under the turn about one axis keeps
+    // that turn alone, and the group must be refused in each case. Each vertex goes out with the
+    // one opposite, so that the centre stays where it was.
+    auto base = MakeModel(ConvexSolid(SolidPointsOf("icosahedron")));
+    bool reflection = false;
+    const std::unique_ptr<SymGroup> icosahedral = base->FindSymmetries(reflection);
+    ASSERT_TRUE(icosahedral);
+    ASSERT_GE(icosahedral->mNumAxisSets, 1);
+    const SymAxisSet& fivefold = icosahedral->mAxisSets[0];
+    ASSERT_EQ(fivefold.mOrder, 5);
+    ASSERT_GE(fivefold.mNumAxes, 2);
+
+    // The vertex nearest each image of vertex i and of its opposite under the turns about the axis
+    // (none: the two alone).
+    auto orbit = [](const SimplePoly& sphere, int i, const Vec3D* axis) {
+        std::vector<int> out;
+        for (int j = 0; j < (axis ? 10 : 2); ++j)
+        {
+            Mat3 turn;
+            Vec3D at = sphere.mVerts[i].mPos;
+            if (j % 2)
+                Vec3Negate(at);
+            if (axis)
+            {
+                SetAxisTurnExact(turn, *axis, j / 2, 5);
+                turn.Transform(at, at);
+            }
+            int nearest = -1;
+            double best = 0.0;
+            for (int v = 0; v < sphere.mNumVerts; ++v)
+            {
+                Vec3D d;
+                Vec3Sub(d, sphere.mVerts[v].mPos, at);
+                if (nearest < 0 || Vec3LengthSq(d) < best)
+                {
+                    nearest = v;
+                    best = Vec3LengthSq(d);
+                }
+            }
+            EXPECT_LT(best, kTol * kTol);
+            out.push_back(nearest);
+        }
+        return out;
+    };
+    Vec3D first = fivefold.mAxes[0].mDir, second = fivefold.mAxes[1].mDir;
+    ASSERT_TRUE(Vec3Normalize(first) && Vec3Normalize(second));
+    struct Case
+    {
+        const char* name;
+        const Vec3D* axis;
+    };
+    const Case cases[] = {
+        {"one vertex pushed out", nullptr},
+        {"an orbit of the first turn pushed out", &first},
+        {"an orbit of the second turn pushed out", &second},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto sphere = SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, 46);
+        ASSERT_TRUE(sphere);
+        ASSERT_GE(sphere->mNumVerts, 20000);
+        sphere->SetSymGroup(icosahedral.get());
+        for (const int v : orbit(*sphere, 4321, c.axis))
+        {
+            Vec3D out;
+            Vec3Scale(out, sphere->mVerts[v].mPos, 1.01);
+            sphere->mVerts[v].SetPos(out);
+        }
+        SymmetryDetection detection(*sphere);
+        detection.MakeTablesAhead();
+        detection.PrepareModel();
+        EXPECT_FALSE(detection.TakeKnownGroup(*icosahedral));
     }
 }
 
