@@ -516,10 +516,10 @@ bool SymmetryDetection::ConfirmTurn(const Vec3D& axis, int k)
 
 bool SymmetryDetection::ConfirmTwoTurns(const Vec3D& first, const Vec3D& second, int k)
 {
-    // Each test walks the whole model: on a big one the two run side by side on threads of their
-    // own, the second on a tester of its own, and its merges follow the first's as if it had run
-    // after them. The second test reads nothing the first's merges change only where those merge
-    // types alone: images unique, no empty faces.
+    // Each test walks the whole model: on a big one the second runs beside the first, on a tester
+    // of its own, and its merges follow the first's as if it had run after them. The second test
+    // reads nothing the first's merges change only where those merge types alone: images unique,
+    // no empty faces.
     TurnSeed seeds[2];
     const bool big = mModel.mNumVerts >= kVertsWorthAThread;
     if (mTablesThread.joinable())
@@ -535,50 +535,34 @@ bool SymmetryDetection::ConfirmTwoTurns(const Vec3D& first, const Vec3D& second,
     RotationAxisTester other(mModel, k);
     other.ShareCentroidSums(*mTester);
     other.HoldMessages();
-    mTester->HoldMessages();
-    bool passed = false, otherPassed = false;
+    bool otherPassed = false;
+    const auto testOther = [&] {
+        otherPassed = other.TestAxis(seeds[1].face, seeds[1].vert, -1, seeds[1].dir, seeds[1].sides, k);
+    };
+    std::thread worker;
+    try
+    {
+        worker = std::thread(testOther);
+    }
+    catch (...)
+    {
+        // No thread to spare: the second test waits for the first.
+    }
+    const bool passed = mTester->TestAxis(seeds[0].face, seeds[0].vert, -1, seeds[0].dir, seeds[0].sides, k);
     // While every element is still a type of its own, both tests' merges go into a table, and
     // onto the records once.
     std::optional<TypeMergeTable> table;
     bool inTable = false;
-    const bool fresh = mTypesFresh;
-    // The first test's merges follow it on its thread, while the second may still run.
-    const auto testFirst = [&] {
-        passed = mTester->TestAxis(seeds[0].face, seeds[0].vert, -1, seeds[0].dir, seeds[0].sides, k);
-        if (passed)
-        {
-            if (fresh)
-                table.emplace(mModel);
-            inTable = table && mTester->CombineSameTypes(*table);
-            if (!inTable)
-                mTester->CombineSameTypes(true);
-        }
-        mTester->ClearMarks();
-    };
-    const auto testOther = [&] {
-        otherPassed = other.TestAxis(seeds[1].face, seeds[1].vert, -1, seeds[1].dir, seeds[1].sides, k);
-    };
-    // Both walks leave this thread.
-    const auto start = [](const auto& test) {
-        std::thread worker;
-        try
-        {
-            worker = std::thread(test);
-        }
-        catch (...)
-        {
-            // No thread to spare: the test runs here.
-        }
-        return worker;
-    };
-    std::thread firstWorker = start(testFirst);
-    std::thread worker = start(testOther);
-    if (firstWorker.joinable())
-        firstWorker.join();
-    else
-        testFirst();
-    mTester->GiveHeldMessages();
+    if (passed)
+    {
+        if (mTypesFresh)
+            table.emplace(mModel);
+        inTable = table && mTester->CombineSameTypes(*table);
+        if (!inTable)
+            mTester->CombineSameTypes(true);
+    }
     mTypesFresh = false;
+    mTester->ClearMarks();
     if (worker.joinable())
         worker.join();
     else if (passed)
