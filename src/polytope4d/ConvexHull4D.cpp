@@ -49,19 +49,20 @@ struct HullTriangle4D
     int FindEdge(const HullVert4D* a, const HullVert4D* b) const;
     bool Has(const HullVert4D* v) const { return mVerts[0] == v || mVerts[1] == v || mVerts[2] == v; }
 
-    // The facet is found from the side's place in it rather than kept: the hull holds a facet for
-    // every cell of the result at once, and a smaller facet costs less memory to fill.
+    // The facet is found from the side's address rather than kept or read: a step to a neighbour
+    // then touches neither the twin side nor more of the neighbour than its plane and flags.
     HullFacet4D* Facet() const;
 
     HullVert4D* mVerts[3] = {nullptr, nullptr, nullptr};
     HullTriangle4D* mTwin = nullptr;
     Face4D* mFace = nullptr;
     int mGroup = 0;  // the polygon being gathered
-    uint8_t mSide = 0;  // the place in the facet's row of four
 };
 
-// A tetrahedral facet of the current hull; its normal points out of the hull.
-struct HullFacet4D
+// A tetrahedral facet of the current hull; its normal points out of the hull. Facets lie on
+// boundaries of their own size, so a side's facet is its address rounded down; the plane and flags
+// share the first cache line, all a search past the facet reads.
+struct alignas(256) HullFacet4D
 {
     static constexpr uint32_t kVisible = 0x1;
     static constexpr uint32_t kMerged = 0x2;
@@ -75,18 +76,23 @@ struct HullFacet4D
     void UpdateExtremes(HullFacet4D* extremes[24]);
 
     Hyperplane mPlane;
+    uint32_t mFlags = 0;
+    // Climbs stamp the facets while the hull grows; the rings are numbered once it is done.
+    union
+    {
+        uint32_t mStamp = 0;
+        int mRing;
+    };
     HullTriangle4D mTriangles[4];
     HullFacet4D* mNext = nullptr;
     HullFacet4D* mPrev = nullptr;
-    uint32_t mFlags = 0;
-    uint32_t mStamp = 0;
-    int mRing = 0;
 };
+static_assert(sizeof(HullFacet4D) == alignof(HullFacet4D), "a side's facet is its address rounded down");
 
 HullFacet4D* HullTriangle4D::Facet() const
 {
-    const HullTriangle4D* first = this - mSide;
-    return reinterpret_cast<HullFacet4D*>(reinterpret_cast<uintptr_t>(first) - offsetof(HullFacet4D, mTriangles));
+    constexpr uintptr_t kMask = alignof(HullFacet4D) - 1;
+    return reinterpret_cast<HullFacet4D*>(reinterpret_cast<uintptr_t>(this) & ~kMask);
 }
 
 int HullTriangle4D::FindEdge(const HullVert4D* a, const HullVert4D* b) const
@@ -272,10 +278,7 @@ void FetchNeighbours(const HullFacet4D* f)
         const HullTriangle4D* twin = t.mTwin;
         const HullFacet4D* g = twin->Facet();
         FetchAhead(twin);
-        FetchAhead(g);
-        FetchAhead(&g->mPlane.d);
-        FetchAhead(&g->mFlags);
-        FetchAhead(&g->mRing);
+        FetchAhead(g);  // its plane, flags and ring
         if (t.mFace)
         {
             FetchAhead(t.mFace);
@@ -413,8 +416,6 @@ HullFacet4D* ConvexHull4D::NewFacet()
     else
         mFirst = f;
     mLast = f;
-    for (uint8_t i = 0; i < 4; ++i)
-        f->mTriangles[i].mSide = i;
     return f;
 }
 
