@@ -72,8 +72,8 @@ struct alignas(256) HullFacet4D
     // Turns the triangles about so that each runs anticlockwise seen from outside the facet's
     // tetrahedron, within its hyperplane.
     void OrientTriangles();
-    // Offers this facet to the 24 extreme facets.
-    void UpdateExtremes(HullFacet4D* extremes[24]);
+    // Offers this facet to the 24 extreme facets; scores holds each one's measure.
+    void UpdateExtremes(HullFacet4D* extremes[24], double scores[24]);
 
     Hyperplane mPlane;
     uint32_t mFlags = 0;
@@ -156,35 +156,42 @@ void HullFacet4D::OrientTriangles()
     }
 }
 
-void HullFacet4D::UpdateExtremes(HullFacet4D* extremes[24])
+void HullFacet4D::UpdateExtremes(HullFacet4D* extremes[24], double scores[24])
 {
+    // The normal's 16 sums of +-n[k] (bit k of i: the sign of n[k]), taken in the order of k and
+    // sharing their first terms; a facet scores once, when it becomes an extreme.
     const Vec4D& n = mPlane.n;
+    double sums[16];
+    for (int i = 0; i < 2; ++i)
+        sums[i] = 0.0 + (i & 1 ? n[0] : -n[0]);
+    for (int k = 1, count = 2; k < 4; ++k, count *= 2)
+    {
+        for (int i = count; i < 2 * count; ++i)
+            sums[i] = sums[i - count] + n[k];
+        for (int i = 0; i < count; ++i)
+            sums[i] = sums[i] - n[k];
+    }
     for (int i = 0; i < 16; ++i)
     {
-        HullFacet4D*& e = extremes[i];
-        if (!e)
+        if (!extremes[i] || sums[i] > scores[i])
         {
-            e = this;
-            continue;
+            extremes[i] = this;
+            scores[i] = sums[i];
         }
-        double mine = 0.0, theirs = 0.0;
-        for (int k = 0; k < 4; ++k)
-        {
-            const double s = (i >> k) & 1 ? 1.0 : -1.0;
-            mine += s * n[k];
-            theirs += s * e->mPlane.n[k];
-        }
-        if (mine > theirs)
-            e = this;
     }
     for (int k = 0; k < 4; ++k)
     {
-        HullFacet4D*& low = extremes[16 + 2 * k];
-        HullFacet4D*& high = extremes[17 + 2 * k];
-        if (!low || n[k] <= low->mPlane.n[k])
-            low = this;
-        if (!high || n[k] > high->mPlane.n[k])
-            high = this;
+        const int low = 16 + 2 * k, high = 17 + 2 * k;
+        if (!extremes[low] || n[k] <= scores[low])
+        {
+            extremes[low] = this;
+            scores[low] = n[k];
+        }
+        if (!extremes[high] || n[k] > scores[high])
+        {
+            extremes[high] = this;
+            scores[high] = n[k];
+        }
     }
 }
 
@@ -351,6 +358,7 @@ private:
     HullFacet4D* mFirst = nullptr;
     HullFacet4D* mLast = nullptr;
     HullFacet4D* mExtremes[24] = {};
+    double mExtremeScores[24] = {};
     // Where the last point was looked up or added: points come in an order that keeps the next
     // one near it. Always a facet of the current hull.
     HullFacet4D* mNear = nullptr;
@@ -579,7 +587,7 @@ void ConvexHull4D::Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horiz
         OrientNew(f);
     }
     for (HullFacet4D* f : mNew)
-        f->UpdateExtremes(mExtremes);
+        f->UpdateExtremes(mExtremes, mExtremeScores);
 }
 
 void ConvexHull4D::OrientNew(HullFacet4D* f)
@@ -666,7 +674,8 @@ bool ConvexHull4D::Start(std::vector<Vert4D*>& usable)
     Vec4Set(mInside, 0.0, 0.0, 0.0, 0.0);
     for (const Vec4D* q : {&a, &b, &c, &d, static_cast<const Vec4D*>(&p5->mPos)})
         Vec4AddScaledTo(mInside, 0.2, *q);
-    std::fill(std::begin(mExtremes), std::end(mExtremes), first);
+    std::fill(std::begin(mExtremes), std::end(mExtremes), nullptr);
+    first->UpdateExtremes(mExtremes, mExtremeScores);
     mHorizon.clear();
     for (HullTriangle4D& t : first->mTriangles)
         mHorizon.push_back(&t);
