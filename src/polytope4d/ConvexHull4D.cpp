@@ -158,40 +158,39 @@ void HullFacet4D::OrientTriangles()
 
 void HullFacet4D::UpdateExtremes(HullFacet4D* extremes[24], double scores[24])
 {
-    // The normal's 16 sums of +-n[k] (bit k of i: the sign of n[k]), taken in the order of k and
-    // sharing their first terms; a facet scores once, when it becomes an extreme.
-    const Vec4D& n = mPlane.n;
-    double sums[16];
-    for (int i = 0; i < 2; ++i)
-        sums[i] = 0.0 + (i & 1 ? n[0] : -n[0]);
-    for (int k = 1, count = 2; k < 4; ++k, count *= 2)
+    // The normal's 16 sums of +-n[k] (bit k of i: the sign of n[k]), each taken in the order of k,
+    // sharing their first terms; a facet is scored once, when it becomes an extreme.
+    const double x = mPlane.n.x, y = mPlane.n.y, z = mPlane.n.z, w = mPlane.n.w;
+    const double a[2] = {0.0 - x, 0.0 + x};
+    const double b[4] = {a[0] - y, a[1] - y, a[0] + y, a[1] + y};
+    double c[8];
+    for (int i = 0; i < 4; ++i)
     {
-        for (int i = count; i < 2 * count; ++i)
-            sums[i] = sums[i - count] + n[k];
-        for (int i = 0; i < count; ++i)
-            sums[i] = sums[i] - n[k];
+        c[i] = b[i] - z;
+        c[i + 4] = b[i] + z;
+    }
+    double sums[16];
+    for (int i = 0; i < 8; ++i)
+    {
+        sums[i] = c[i] - w;
+        sums[i + 8] = c[i] + w;
     }
     for (int i = 0; i < 16; ++i)
     {
-        if (!extremes[i] || sums[i] > scores[i])
-        {
-            extremes[i] = this;
-            scores[i] = sums[i];
-        }
+        const bool take = !extremes[i] || sums[i] > scores[i];
+        extremes[i] = take ? this : extremes[i];
+        scores[i] = take ? sums[i] : scores[i];
     }
+    const double n[4] = {x, y, z, w};
     for (int k = 0; k < 4; ++k)
     {
         const int low = 16 + 2 * k, high = 17 + 2 * k;
-        if (!extremes[low] || n[k] <= scores[low])
-        {
-            extremes[low] = this;
-            scores[low] = n[k];
-        }
-        if (!extremes[high] || n[k] > scores[high])
-        {
-            extremes[high] = this;
-            scores[high] = n[k];
-        }
+        const bool lower = !extremes[low] || n[k] <= scores[low];
+        extremes[low] = lower ? this : extremes[low];
+        scores[low] = lower ? n[k] : scores[low];
+        const bool higher = !extremes[high] || n[k] > scores[high];
+        extremes[high] = higher ? this : extremes[high];
+        scores[high] = higher ? n[k] : scores[high];
     }
 }
 
