@@ -72,6 +72,11 @@ struct alignas(256) HullFacet4D
     // Turns the triangles about so that each runs anticlockwise seen from outside the facet's
     // tetrahedron, within its hyperplane.
     void OrientTriangles();
+    void ReverseTriangles()
+    {
+        for (HullTriangle4D& s : mTriangles)
+            std::swap(s.mVerts[1], s.mVerts[2]);
+    }
     // Offers this facet to the 24 extreme facets; scores holds each one's measure.
     void UpdateExtremes(HullFacet4D* extremes[24], double scores[24]);
 
@@ -150,10 +155,7 @@ void HullFacet4D::OrientTriangles()
     Vec4Cross(out, ab, bc, mPlane.n);
     Vec4Sub(ea, a, e);
     if (Vec4Dot(out, ea) < 0.0)
-    {
-        for (HullTriangle4D& s : mTriangles)
-            std::swap(s.mVerts[1], s.mVerts[2]);
-    }
+        ReverseTriangles();
 }
 
 void HullFacet4D::UpdateExtremes(HullFacet4D* extremes[24], double scores[24])
@@ -211,20 +213,34 @@ bool InTrianglesPlane(const HullTriangle4D& t, const Vec4D& p)
     return Vec4Dot(n, n) <= kTol * kTol * area2;
 }
 
+// A tetrahedron seen from its corner p: the edges to the other corners, their lengths squared and
+// their cross product, which the flatness test, the hyperplane and its orientation all start from.
+struct ApexEdges
+{
+    ApexEdges(const Vec4D& p, const Vec4D& a, const Vec4D& b, const Vec4D& c)
+    {
+        Vec4Sub(ea, a, p);
+        Vec4Sub(eb, b, p);
+        Vec4Sub(ec, c, p);
+        Vec4Cross(n, ea, eb, ec);
+        la = Vec4Dot(ea, ea);
+        lb = Vec4Dot(eb, eb);
+        lc = Vec4Dot(ec, ec);
+    }
+
+    Vec4D ea, eb, ec, n;
+    double la, lb, lc;
+};
+
 // Whether the tetrahedron is flat within the tolerance: its least height, the one over its largest
 // side, is. A corner near a side's plane is not enough: a side may itself be nearly a line.
-bool IsFlat(const Vec4D& p, const Vec4D& a, const Vec4D& b, const Vec4D& c)
+bool IsFlat(const ApexEdges& e, const Vec4D& a, const Vec4D& b, const Vec4D& c)
 {
-    Vec4D ea, eb, ec, n;
-    Vec4Sub(ea, a, p);
-    Vec4Sub(eb, b, p);
-    Vec4Sub(ec, c, p);
-    Vec4Cross(n, ea, eb, ec);
     Vec4D ba, ca;
     Vec4Sub(ba, b, a);
     Vec4Sub(ca, c, a);
-    const double nn = Vec4Dot(n, n);
-    const double la = Vec4Dot(ea, ea), lb = Vec4Dot(eb, eb), lc = Vec4Dot(ec, ec);
+    const double nn = Vec4Dot(e.n, e.n);
+    const double la = e.la, lb = e.lb, lc = e.lc;
     const double lba = Vec4Dot(ba, ba), lca = Vec4Dot(ca, ca);
     // The products of the sides' lengths bound their areas: most facets are clear of it at once.
     const double tol2 = kTol * kTol;
@@ -234,9 +250,36 @@ bool IsFlat(const Vec4D& p, const Vec4D& a, const Vec4D& b, const Vec4D& c)
         const double uv = Vec4Dot(u, v);
         return uu * vv - uv * uv;
     };
-    const double largest = std::max(
-        {area2(ea, eb, la, lb), area2(eb, ec, lb, lc), area2(ec, ea, lc, la), area2(ba, ca, lba, lca)});
+    const double largest = std::max({area2(e.ea, e.eb, la, lb), area2(e.eb, e.ec, lb, lc), area2(e.ec, e.ea, lc, la),
+                                     area2(ba, ca, lba, lca)});
     return nn <= tol2 * largest;
+}
+
+bool IsFlat(const Vec4D& p, const Vec4D& a, const Vec4D& b, const Vec4D& c)
+{
+    return IsFlat(ApexEdges(p, a, b, c), a, b, c);
+}
+
+// The hyperplane through p with normal along n, as HyperplaneFrom4Points makes it from the same
+// cross product; along tells whether its normal points with n or against it.
+bool PlaneFromCross(Hyperplane& out, Vec4D n, const Vec4D& p, bool& along)
+{
+    if (Vec4IsZero(n, 100.0 * kTol * kTol))
+        return false;
+    Vec4Div(n, Vec4Length(n));
+    const double s = Vec4Dot(n, p);
+    along = s >= 0.0;
+    if (along)
+    {
+        out.n = n;
+        out.d = -s;
+    }
+    else
+    {
+        Vec4Neg(out.n, n);
+        out.d = s;
+    }
+    return true;
 }
 
 // The squared height of t over its longest side: near zero, t is a line within the tolerance and
@@ -515,16 +558,36 @@ void ConvexHull4D::Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horiz
         // A flat tetrahedron's hyperplane is rounding, free to turn about the plane its corners
         // lie in: a neighbour's that holds them keeps visibility and merging consistent. Which
         // neighbour is settled once the new facets are linked.
-        if (IsFlat(p->mPos, a->mPos, b->mPos, c->mPos))
+        const ApexEdges edges(p->mPos, a->mPos, b->mPos, c->mPos);
+        bool along = false;
+        if (IsFlat(edges, a->mPos, b->mPos, c->mPos))
         {
             f->mFlags |= HullFacet4D::kPlaneOpen;
             mFlatNew.push_back(f);
         }
+        else if (!PlaneFromCross(f->mPlane, edges.n, p->mPos, along))
+        {
+            f->mPlane = t->Facet()->mPlane;
+            OrientNew(f);
+        }
         else
         {
-            if (!HyperplaneFrom4Points(f->mPlane, p->mPos, a->mPos, b->mPos, c->mPos, kTol))
-                f->mPlane = t->Facet()->mPlane;
-            OrientNew(f);
+            if (f->Distance(mInside) > 0.0)
+            {
+                HyperplaneNegate(f->mPlane);
+                along = !along;
+            }
+            // The triangles' turn is the sign of the volume: the normal points with the cross
+            // product or against it. Only a volume so small against the edges that rounding could
+            // tip the test on the corners has the test made.
+            const double longest = std::max({edges.la, edges.lb, edges.lc});
+            if (Vec4Dot(edges.n, edges.n) > 1e-24 * longest * longest * longest)
+            {
+                if (along)
+                    f->ReverseTriangles();
+            }
+            else
+                f->OrientTriangles();
         }
         LinkPending(&f->mTriangles[1], a, b);
         LinkPending(&f->mTriangles[2], b, c);
