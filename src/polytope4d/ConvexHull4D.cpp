@@ -1126,15 +1126,28 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
 
 bool ConvexHull4D::MakeLoneFace(HullTriangle4D& t, std::vector<Face4D*>& faces)
 {
-    if (IsLine(t))
+    // IsLine's height, with what it is made of kept.
+    Vec4D a, b, c;
+    Vec4Sub(a, t.mVerts[1]->mPos, t.mVerts[0]->mPos);
+    Vec4Sub(b, t.mVerts[2]->mPos, t.mVerts[0]->mPos);
+    Vec4Sub(c, t.mVerts[2]->mPos, t.mVerts[1]->mPos);
+    const double ab = Vec4Dot(a, b), aa = Vec4Dot(a, a), bb = Vec4Dot(b, b);
+    const double area2 = aa * bb - ab * ab;
+    const double longest = std::max({aa, bb, Vec4Dot(c, c)});
+    if ((longest > 0.0 ? area2 / longest : 0.0) <= kTol * kTol)
         return false;
-    for (int k = 0; k < 3; ++k)
+    // Two sides parallel within the tolerance leave a height of at most twice it: a triangle well
+    // clear of that, rounding in its area counted, has no corner where the boundary runs straight.
+    if (area2 - 1e-14 * aa * bb <= 16.0 * kTol * kTol * longest)
     {
-        Vec4D in, out;
-        Vec4Sub(in, t.mVerts[k]->mPos, t.mVerts[(k + 2) % 3]->mPos);
-        Vec4Sub(out, t.mVerts[(k + 1) % 3]->mPos, t.mVerts[k]->mPos);
-        if (Vec4Parallel(in, out, kTol))
-            return false;
+        for (int k = 0; k < 3; ++k)
+        {
+            Vec4D in, out;
+            Vec4Sub(in, t.mVerts[k]->mPos, t.mVerts[(k + 2) % 3]->mPos);
+            Vec4Sub(out, t.mVerts[(k + 1) % 3]->mPos, t.mVerts[k]->mPos);
+            if (Vec4Parallel(in, out, kTol))
+                return false;
+        }
     }
     Face4D* face = mPolytope.NewFace(3);
     for (int k = 0; k < 3; ++k)
