@@ -77,8 +77,6 @@ struct alignas(256) HullFacet4D
         for (HullTriangle4D& s : mTriangles)
             std::swap(s.mVerts[1], s.mVerts[2]);
     }
-    // Offers this facet to the 24 extreme facets; scores holds each one's measure.
-    void UpdateExtremes(HullFacet4D* extremes[24], double scores[24]);
 
     Hyperplane mPlane;
     uint32_t mFlags = 0;
@@ -158,41 +156,81 @@ void HullFacet4D::OrientTriangles()
         ReverseTriangles();
 }
 
-void HullFacet4D::UpdateExtremes(HullFacet4D* extremes[24], double scores[24])
+// The facets farthest out in 24 directions, where a search without a facet near the point starts:
+// along the 16 sums of the normal's components with either sign, then each component's least and
+// greatest. A facet that goes leaves its place to the next new one.
+struct ExtremeFacets
 {
-    // The normal's 16 sums of +-n[k] (bit k of i: the sign of n[k]), each taken in the order of k,
-    // sharing their first terms; a facet is scored once, when it becomes an extreme.
-    const double x = mPlane.n.x, y = mPlane.n.y, z = mPlane.n.z, w = mPlane.n.w;
-    const double a[2] = {0.0 - x, 0.0 + x};
-    const double b[4] = {a[0] - y, a[1] - y, a[0] + y, a[1] + y};
-    double c[8];
-    for (int i = 0; i < 4; ++i)
+    void Offer(HullFacet4D* f);
+    void DropVisible();
+
+    HullFacet4D* mFacets[24] = {};
+    double mScores[24] = {};  // each one's measure
+    // The least of the 16 sums' measures, all of them held; below any else.
+    double mFloor = -std::numeric_limits<double>::infinity();
+};
+
+void ExtremeFacets::Offer(HullFacet4D* f)
+{
+    const double x = f->mPlane.n.x, y = f->mPlane.n.y, z = f->mPlane.n.z, w = f->mPlane.n.w;
+    // The sum with the normal's own signs is the largest, in rounding as well, taken in the same
+    // order: most facets fall short of every extreme there.
+    const double largest = 0.0 + std::abs(x) + std::abs(y) + std::abs(z) + std::abs(w);
+    if (!(largest <= mFloor))
     {
-        c[i] = b[i] - z;
-        c[i + 4] = b[i] + z;
-    }
-    double sums[16];
-    for (int i = 0; i < 8; ++i)
-    {
-        sums[i] = c[i] - w;
-        sums[i + 8] = c[i] + w;
-    }
-    for (int i = 0; i < 16; ++i)
-    {
-        const bool take = !extremes[i] || sums[i] > scores[i];
-        extremes[i] = take ? this : extremes[i];
-        scores[i] = take ? sums[i] : scores[i];
+        // The 16 sums (bit k of i: the sign of n[k]), each taken in the order of k, sharing their
+        // first terms; a facet is scored once, when it becomes an extreme.
+        const double a[2] = {0.0 - x, 0.0 + x};
+        const double b[4] = {a[0] - y, a[1] - y, a[0] + y, a[1] + y};
+        double c[8];
+        for (int i = 0; i < 4; ++i)
+        {
+            c[i] = b[i] - z;
+            c[i + 4] = b[i] + z;
+        }
+        double sums[16];
+        for (int i = 0; i < 8; ++i)
+        {
+            sums[i] = c[i] - w;
+            sums[i + 8] = c[i] + w;
+        }
+        double floor = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < 16; ++i)
+        {
+            const bool take = !mFacets[i] || sums[i] > mScores[i];
+            mFacets[i] = take ? f : mFacets[i];
+            mScores[i] = take ? sums[i] : mScores[i];
+            floor = mScores[i] < floor ? mScores[i] : floor;
+        }
+        mFloor = floor;
     }
     const double n[4] = {x, y, z, w};
     for (int k = 0; k < 4; ++k)
     {
         const int low = 16 + 2 * k, high = 17 + 2 * k;
-        const bool lower = !extremes[low] || n[k] <= scores[low];
-        extremes[low] = lower ? this : extremes[low];
-        scores[low] = lower ? n[k] : scores[low];
-        const bool higher = !extremes[high] || n[k] > scores[high];
-        extremes[high] = higher ? this : extremes[high];
-        scores[high] = higher ? n[k] : scores[high];
+        if (!mFacets[low] || n[k] <= mScores[low])
+        {
+            mFacets[low] = f;
+            mScores[low] = n[k];
+        }
+        if (!mFacets[high] || n[k] > mScores[high])
+        {
+            mFacets[high] = f;
+            mScores[high] = n[k];
+        }
+    }
+}
+
+void ExtremeFacets::DropVisible()
+{
+    for (int i = 0; i < 24; ++i)
+    {
+        if (mFacets[i] && (mFacets[i]->mFlags & HullFacet4D::kVisible))
+        {
+            mFacets[i] = nullptr;
+            if (i < 16)
+                mFloor = -std::numeric_limits<double>::infinity();
+        }
     }
 }
 
@@ -399,8 +437,7 @@ private:
     HullFacet4D* mFree = nullptr;
     HullFacet4D* mFirst = nullptr;
     HullFacet4D* mLast = nullptr;
-    HullFacet4D* mExtremes[24] = {};
-    double mExtremeScores[24] = {};
+    ExtremeFacets mExtremes;
     // Where the last point was looked up or added: points come in an order that keeps the next
     // one near it. Always a facet of the current hull.
     HullFacet4D* mNear = nullptr;
@@ -649,7 +686,7 @@ void ConvexHull4D::Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horiz
         OrientNew(f);
     }
     for (HullFacet4D* f : mNew)
-        f->UpdateExtremes(mExtremes, mExtremeScores);
+        mExtremes.Offer(f);
 }
 
 void ConvexHull4D::OrientNew(HullFacet4D* f)
@@ -736,8 +773,8 @@ bool ConvexHull4D::Start(std::vector<Vert4D*>& usable)
     Vec4Set(mInside, 0.0, 0.0, 0.0, 0.0);
     for (const Vec4D* q : {&a, &b, &c, &d, static_cast<const Vec4D*>(&p5->mPos)})
         Vec4AddScaledTo(mInside, 0.2, *q);
-    std::fill(std::begin(mExtremes), std::end(mExtremes), nullptr);
-    first->UpdateExtremes(mExtremes, mExtremeScores);
+    mExtremes = ExtremeFacets();
+    mExtremes.Offer(first);
     mHorizon.clear();
     for (HullTriangle4D& t : first->mTriangles)
         mHorizon.push_back(&t);
@@ -835,7 +872,7 @@ HullFacet4D* ConvexHull4D::MostDistantFacet(const Vec4D& p, double& best)
     }
     HullFacet4D* facet = mLast;
     best = facet->Distance(p);
-    for (HullFacet4D* s : mExtremes)
+    for (HullFacet4D* s : mExtremes.mFacets)
     {
         if (!s)
             continue;
@@ -953,11 +990,7 @@ bool ConvexHull4D::Insert(Vert4D* vert)
                 mHorizon.push_back(twin);
         }
     }
-    for (HullFacet4D*& e : mExtremes)
-    {
-        if (e && (e->mFlags & HullFacet4D::kVisible))
-            e = nullptr;
-    }
+    mExtremes.DropVisible();
     Cone(h, mHorizon);
     for (HullFacet4D* f : mDoomed)
         FreeFacet(f);
