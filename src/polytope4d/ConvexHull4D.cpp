@@ -987,7 +987,10 @@ bool ConvexHull4D::Insert(Vert4D* vert)
                 mDoomed.push_back(g);
             }
             else
+            {
+                FetchAhead(twin->mVerts);  // the cone reads its corners, after the search ends
                 mHorizon.push_back(twin);
+            }
         }
     }
     mExtremes.DropVisible();
