@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -425,6 +426,8 @@ private:
     // walk does not settle (rounding at a ridge it passes near).
     HullFacet4D* Walk(HullFacet4D* facet, const Vec4D& p, size_t limit) const;
     bool Insert(Vert4D* vert);
+    // The facets of the hull in the order of their list.
+    void ListFacets(std::vector<HullFacet4D*>& facets) const;
     bool Output();
     bool MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*>& faces);
     // The face of a side of a facet that is a cell alone, with each side facing another cell: the
@@ -433,6 +436,7 @@ private:
 
     Polytope4D& mPolytope;
     std::vector<HullVert4D> mVerts;  // reserved up front: records never move
+    static constexpr size_t kChunk = 256;
     std::vector<std::unique_ptr<HullFacet4D[]>> mChunks;
     HullFacet4D* mFree = nullptr;
     HullFacet4D* mFirst = nullptr;
@@ -485,10 +489,9 @@ HullFacet4D* ConvexHull4D::NewFacet()
     {
         // Small enough to come from the heap rather than a mapping of its own: freed with the hull,
         // the chunks are there for the completion that follows, with no new pages to fault in.
-        constexpr int kChunk = 256;
         mChunks.emplace_back(new HullFacet4D[kChunk]);
         HullFacet4D* chunk = mChunks.back().get();
-        for (int i = kChunk - 1; i >= 0; --i)
+        for (size_t i = kChunk; i-- > 0;)
         {
             chunk[i].mNext = mFree;
             mFree = &chunk[i];
@@ -1194,12 +1197,41 @@ bool ConvexHull4D::MakeLoneFace(HullTriangle4D& t, std::vector<Face4D*>& faces)
     return true;
 }
 
+void ConvexHull4D::ListFacets(std::vector<HullFacet4D*>& facets) const
+{
+    // Followed facet to facet, the list is a miss at every step, each waiting on the one before.
+    // Its links are read instead in the order the facets lie in memory, turned into slot numbers,
+    // and followed there, in a table small enough to stay in the cache.
+    std::vector<const HullFacet4D*> chunks;
+    chunks.reserve(mChunks.size());
+    for (const auto& chunk : mChunks)
+        chunks.push_back(chunk.get());
+    std::sort(chunks.begin(), chunks.end(), std::less<const HullFacet4D*>());
+    constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+    auto slot = [&chunks](const HullFacet4D* f) {
+        const auto after = std::upper_bound(chunks.begin(), chunks.end(), f, std::less<const HullFacet4D*>());
+        const size_t chunk = size_t(after - chunks.begin()) - 1;
+        return uint32_t(chunk * kChunk + size_t(f - chunks[chunk]));
+    };
+    std::vector<uint32_t> next(chunks.size() * kChunk);
+    for (size_t c = 0; c < chunks.size(); ++c)
+    {
+        for (size_t i = 0; i < kChunk; ++i)
+        {
+            const HullFacet4D* after = chunks[c][i].mNext;
+            next[c * kChunk + i] = after ? slot(after) : kNone;
+        }
+    }
+    facets.clear();
+    for (uint32_t at = mFirst ? slot(mFirst) : kNone; at != kNone; at = next[at])
+        facets.push_back(const_cast<HullFacet4D*>(&chunks[at / kChunk][at % kChunk]));
+}
+
 bool ConvexHull4D::Output()
 {
     // Rings first, every facet's, each in the order its flood reached it.
     std::vector<HullFacet4D*> all;
-    for (HullFacet4D* f = mFirst; f; f = f->mNext)
-        all.push_back(f);
+    ListFacets(all);
     std::vector<HullFacet4D*> order;
     order.reserve(all.size());
     std::vector<size_t> ringStart(1, 0);
