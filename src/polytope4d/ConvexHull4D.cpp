@@ -367,9 +367,12 @@ void FetchNeighbours(const HullFacet4D* f)
         const HullFacet4D* g = twin->Facet();
         FetchAhead(twin);
         FetchAhead(g);  // its plane, flags and ring
+        for (const HullVert4D* v : t.mVerts)
+            FetchAhead(&v->mPos);
         if (t.mFace)
         {
             FetchAhead(t.mFace);
+            FetchAhead(&t.mFace->mIndex);  // the cell's faces are put in its order
             FetchAhead(&t.mFace->mCells);
         }
     }
@@ -1369,8 +1372,15 @@ bool ConvexHull4D::Run()
     // Each report formats its caption and, with the window up, answers its events: one every few
     // points is plenty.
     constexpr size_t kReportEvery = 64;
+    // The points lie anywhere in memory; each is asked for while the one before goes in.
+    constexpr size_t kPointsAhead = 2;
     for (size_t at = 0; at < usable.size(); ++at)
     {
+        if (at + kPointsAhead < usable.size())
+        {
+            FetchAhead(&usable[at + kPointsAhead]->mFlags);
+            FetchAhead(&usable[at + kPointsAhead]->mPos);
+        }
         Vert4D* v = usable[at];
         if (at % kReportEvery == 0 && !ShowProgress(double(at) / count, "%s", kCaption))
             return false;
