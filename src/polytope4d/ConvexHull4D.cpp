@@ -977,6 +977,9 @@ bool ConvexHull4D::Insert(Vert4D* vert)
     for (size_t k = 0; k < mDoomed.size(); ++k)
     {
         HullFacet4D* f = mDoomed[k];
+        // The four neighbours are asked for at once rather than each waited on in turn.
+        for (const HullTriangle4D& t : f->mTriangles)
+            FetchAhead(t.mTwin->Facet());
         for (HullTriangle4D& t : f->mTriangles)
         {
             DropTriangle(t);
@@ -991,6 +994,8 @@ bool ConvexHull4D::Insert(Vert4D* vert)
             {
                 g->mFlags |= HullFacet4D::kVisible;
                 mDoomed.push_back(g);
+                for (const HullTriangle4D& u : g->mTriangles)
+                    FetchAhead(&u.mTwin);  // its sides, read when its turn comes
             }
             else
             {
