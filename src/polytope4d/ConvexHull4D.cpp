@@ -1,5 +1,6 @@
 #include "polytope4d/Polytope4D.h"
 
+#include "kernel/HugePages.h"
 #include "kernel/Hyperplane.h"
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -403,6 +405,9 @@ class ConvexHull4D
 {
 public:
     explicit ConvexHull4D(Polytope4D& polytope) : mPolytope(polytope) {}
+    ~ConvexHull4D();
+    ConvexHull4D(const ConvexHull4D&) = delete;
+    ConvexHull4D& operator=(const ConvexHull4D&) = delete;
     bool Run();
 
 private:
@@ -439,8 +444,15 @@ private:
 
     Polytope4D& mPolytope;
     std::vector<HullVert4D> mVerts;  // reserved up front: records never move
-    static constexpr size_t kChunk = 256;
-    std::vector<std::unique_ptr<HullFacet4D[]>> mChunks;
+    // The facets' storage: small blocks from the heap first, then large ones on huge pages.
+    struct FacetBlock
+    {
+        HullFacet4D* facets;
+        size_t count;
+    };
+    static constexpr size_t kSmallBlock = 256;
+    static constexpr size_t kSmallBlocks = 16;
+    std::vector<FacetBlock> mBlocks;
     HullFacet4D* mFree = nullptr;
     HullFacet4D* mFirst = nullptr;
     HullFacet4D* mLast = nullptr;
@@ -486,18 +498,44 @@ HullVert4D* ConvexHull4D::NewHullVert(Vert4D* vert)
     return v;
 }
 
+ConvexHull4D::~ConvexHull4D()
+{
+    for (const FacetBlock& block : mBlocks)
+    {
+        if (block.count == kSmallBlock)
+            ::operator delete[](block.facets, std::align_val_t(alignof(HullFacet4D)));
+        else
+            FreeLarge(block.facets);
+    }
+}
+
 HullFacet4D* ConvexHull4D::NewFacet()
 {
     if (!mFree)
     {
-        // Small enough to come from the heap rather than a mapping of its own: freed with the hull,
-        // the chunks are there for the completion that follows, with no new pages to fault in.
-        mChunks.emplace_back(new HullFacet4D[kChunk]);
-        HullFacet4D* chunk = mChunks.back().get();
-        for (size_t i = kChunk; i-- > 0;)
+        // A few small blocks from the heap serve a small hull. A large one's facets lie on huge
+        // pages, made present at once: the searches and the cells' pass reach facets anywhere in
+        // it, and in small pages nearly every step to another facet missed the address cache.
+        void* memory = nullptr;
+        size_t count = kSmallBlock;
+        if (mBlocks.size() >= kSmallBlocks)
         {
-            chunk[i].mNext = mFree;
-            mFree = &chunk[i];
+            memory = AllocateLarge(kLargeBlockBytes);
+            if (memory)
+            {
+                PrefaultPages(memory, kLargeBlockBytes);
+                count = kLargeBlockBytes / sizeof(HullFacet4D);
+            }
+        }
+        if (!memory)
+            memory = ::operator new[](kSmallBlock * sizeof(HullFacet4D), std::align_val_t(alignof(HullFacet4D)));
+        HullFacet4D* facets = static_cast<HullFacet4D*>(memory);
+        std::uninitialized_default_construct_n(facets, count);
+        mBlocks.push_back({facets, count});
+        for (size_t i = count; i-- > 0;)
+        {
+            facets[i].mNext = mFree;
+            mFree = &facets[i];
         }
     }
     HullFacet4D* f = mFree;
@@ -1210,29 +1248,34 @@ void ConvexHull4D::ListFacets(std::vector<HullFacet4D*>& facets) const
     // Followed facet to facet, the list is a miss at every step, each waiting on the one before.
     // Its links are read instead in the order the facets lie in memory, turned into slot numbers,
     // and followed there, in a table small enough to stay in the cache.
-    std::vector<const HullFacet4D*> chunks;
-    chunks.reserve(mChunks.size());
-    for (const auto& chunk : mChunks)
-        chunks.push_back(chunk.get());
-    std::sort(chunks.begin(), chunks.end(), std::less<const HullFacet4D*>());
-    constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
-    auto slot = [&chunks](const HullFacet4D* f) {
-        const auto after = std::upper_bound(chunks.begin(), chunks.end(), f, std::less<const HullFacet4D*>());
-        const size_t chunk = size_t(after - chunks.begin()) - 1;
-        return uint32_t(chunk * kChunk + size_t(f - chunks[chunk]));
+    std::vector<FacetBlock> blocks = mBlocks;
+    auto lower = [](const FacetBlock& a, const FacetBlock& b) {
+        return std::less<const HullFacet4D*>()(a.facets, b.facets);
     };
-    std::vector<uint32_t> next(chunks.size() * kChunk);
-    for (size_t c = 0; c < chunks.size(); ++c)
+    std::sort(blocks.begin(), blocks.end(), lower);
+    std::vector<size_t> firstSlot(blocks.size() + 1, 0);
+    for (size_t b = 0; b < blocks.size(); ++b)
+        firstSlot[b + 1] = firstSlot[b] + blocks[b].count;
+    constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+    auto slot = [&](const HullFacet4D* f) {
+        const auto after = std::upper_bound(blocks.begin(), blocks.end(), FacetBlock{const_cast<HullFacet4D*>(f), 0}, lower);
+        const size_t b = size_t(after - blocks.begin()) - 1;
+        return uint32_t(firstSlot[b] + size_t(f - blocks[b].facets));
+    };
+    std::vector<uint32_t> next(firstSlot.back());
+    std::vector<HullFacet4D*> bySlot(firstSlot.back());
+    for (size_t b = 0; b < blocks.size(); ++b)
     {
-        for (size_t i = 0; i < kChunk; ++i)
+        for (size_t i = 0; i < blocks[b].count; ++i)
         {
-            const HullFacet4D* after = chunks[c][i].mNext;
-            next[c * kChunk + i] = after ? slot(after) : kNone;
+            HullFacet4D* f = &blocks[b].facets[i];
+            bySlot[firstSlot[b] + i] = f;
+            next[firstSlot[b] + i] = f->mNext ? slot(f->mNext) : kNone;
         }
     }
     facets.clear();
     for (uint32_t at = mFirst ? slot(mFirst) : kNone; at != kNone; at = next[at])
-        facets.push_back(const_cast<HullFacet4D*>(&chunks[at / kChunk][at % kChunk]));
+        facets.push_back(bySlot[at]);
 }
 
 bool ConvexHull4D::Output()
