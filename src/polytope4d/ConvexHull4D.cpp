@@ -796,6 +796,8 @@ bool ConvexHull4D::Start(std::vector<Vert4D*>& usable)
     Vert4D* p5 = usable[i];
 
     mVerts.reserve(n);
+    // Read at random all through the build: in small pages most reads missed the address cache.
+    AdviseHugePages(mVerts.data(), mVerts.capacity() * sizeof(HullVert4D));
     HullVert4D* h1 = NewHullVert(p1);
     HullVert4D* h2 = NewHullVert(p2);
     HullVert4D* h3 = NewHullVert(p3);
