@@ -169,7 +169,7 @@ struct ExtremeFacets
 
     HullFacet4D* mFacets[24] = {};
     double mScores[24] = {};  // each one's measure
-    // The least of the 16 sums' measures, all of them held; below any else.
+    // The least of the 16 sums' measures while all 16 are held, else minus infinity.
     double mFloor = -std::numeric_limits<double>::infinity();
 };
 
@@ -405,9 +405,6 @@ class ConvexHull4D
 {
 public:
     explicit ConvexHull4D(Polytope4D& polytope) : mPolytope(polytope) {}
-    ~ConvexHull4D();
-    ConvexHull4D(const ConvexHull4D&) = delete;
-    ConvexHull4D& operator=(const ConvexHull4D&) = delete;
     bool Run();
 
 private:
@@ -445,13 +442,15 @@ private:
     Polytope4D& mPolytope;
     std::vector<HullVert4D> mVerts;  // reserved up front: records never move
     // The facets' storage: small blocks from the heap first, then large ones on huge pages.
-    struct FacetBlock
-    {
-        HullFacet4D* facets;
-        size_t count;
-    };
     static constexpr size_t kSmallBlock = 256;
+    static constexpr size_t kLargeBlock = kLargeBlockBytes / sizeof(HullFacet4D);
     static constexpr size_t kSmallBlocks = 16;
+    struct FreeFacetBlock
+    {
+        void operator()(HullFacet4D* facets) const;
+        size_t count = 0;
+    };
+    using FacetBlock = std::unique_ptr<HullFacet4D[], FreeFacetBlock>;
     std::vector<FacetBlock> mBlocks;
     HullFacet4D* mFree = nullptr;
     HullFacet4D* mFirst = nullptr;
@@ -498,15 +497,12 @@ HullVert4D* ConvexHull4D::NewHullVert(Vert4D* vert)
     return v;
 }
 
-ConvexHull4D::~ConvexHull4D()
+void ConvexHull4D::FreeFacetBlock::operator()(HullFacet4D* facets) const
 {
-    for (const FacetBlock& block : mBlocks)
-    {
-        if (block.count == kSmallBlock)
-            ::operator delete[](block.facets, std::align_val_t(alignof(HullFacet4D)));
-        else
-            FreeLarge(block.facets);
-    }
+    if (count == kLargeBlock)
+        FreeLarge(facets);
+    else
+        ::operator delete[](facets, std::align_val_t(alignof(HullFacet4D)));
 }
 
 HullFacet4D* ConvexHull4D::NewFacet()
@@ -520,18 +516,18 @@ HullFacet4D* ConvexHull4D::NewFacet()
         size_t count = kSmallBlock;
         if (mBlocks.size() >= kSmallBlocks)
         {
-            memory = AllocateLarge(kLargeBlockBytes);
+            memory = AllocateLarge(kLargeBlockBytes);  // aligned for huge pages, so for facets
             if (memory)
             {
                 PrefaultPages(memory, kLargeBlockBytes);
-                count = kLargeBlockBytes / sizeof(HullFacet4D);
+                count = kLargeBlock;
             }
         }
         if (!memory)
             memory = ::operator new[](kSmallBlock * sizeof(HullFacet4D), std::align_val_t(alignof(HullFacet4D)));
         HullFacet4D* facets = static_cast<HullFacet4D*>(memory);
         std::uninitialized_default_construct_n(facets, count);
-        mBlocks.push_back({facets, count});
+        mBlocks.emplace_back(facets, FreeFacetBlock{count});
         for (size_t i = count; i-- > 0;)
         {
             facets[i].mNext = mFree;
@@ -1250,17 +1246,23 @@ void ConvexHull4D::ListFacets(std::vector<HullFacet4D*>& facets) const
     // Followed facet to facet, the list is a miss at every step, each waiting on the one before.
     // Its links are read instead in the order the facets lie in memory, turned into slot numbers,
     // and followed there, in a table small enough to stay in the cache.
-    std::vector<FacetBlock> blocks = mBlocks;
-    auto lower = [](const FacetBlock& a, const FacetBlock& b) {
-        return std::less<const HullFacet4D*>()(a.facets, b.facets);
+    struct Block
+    {
+        HullFacet4D* facets;
+        size_t count;
     };
+    std::vector<Block> blocks;
+    for (const FacetBlock& block : mBlocks)
+        blocks.push_back({block.get(), block.get_deleter().count});
+    auto lower = [](const Block& a, const Block& b) { return std::less<const HullFacet4D*>()(a.facets, b.facets); };
     std::sort(blocks.begin(), blocks.end(), lower);
     std::vector<size_t> firstSlot(blocks.size() + 1, 0);
     for (size_t b = 0; b < blocks.size(); ++b)
         firstSlot[b + 1] = firstSlot[b] + blocks[b].count;
     constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
     auto slot = [&](const HullFacet4D* f) {
-        const auto after = std::upper_bound(blocks.begin(), blocks.end(), FacetBlock{const_cast<HullFacet4D*>(f), 0}, lower);
+        const Block key{const_cast<HullFacet4D*>(f), 0};
+        const auto after = std::upper_bound(blocks.begin(), blocks.end(), key, lower);
         const size_t b = size_t(after - blocks.begin()) - 1;
         return uint32_t(firstSlot[b] + size_t(f - blocks[b].facets));
     };
