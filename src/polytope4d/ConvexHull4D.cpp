@@ -1,5 +1,6 @@
 #include "polytope4d/Polytope4D.h"
 
+#include "kernel/HugePages.h"
 #include "kernel/Hyperplane.h"
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
@@ -11,8 +12,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -49,19 +52,20 @@ struct HullTriangle4D
     int FindEdge(const HullVert4D* a, const HullVert4D* b) const;
     bool Has(const HullVert4D* v) const { return mVerts[0] == v || mVerts[1] == v || mVerts[2] == v; }
 
-    // The facet is found from the side's place in it rather than kept: the hull holds a facet for
-    // every cell of the result at once, and a smaller facet costs less memory to fill.
+    // The facet is found from the side's address rather than kept or read: a step to a neighbour
+    // then touches neither the twin side nor more of the neighbour than its plane and flags.
     HullFacet4D* Facet() const;
 
     HullVert4D* mVerts[3] = {nullptr, nullptr, nullptr};
     HullTriangle4D* mTwin = nullptr;
     Face4D* mFace = nullptr;
     int mGroup = 0;  // the polygon being gathered
-    uint8_t mSide = 0;  // the place in the facet's row of four
 };
 
-// A tetrahedral facet of the current hull; its normal points out of the hull.
-struct HullFacet4D
+// A tetrahedral facet of the current hull; its normal points out of the hull. Facets lie on
+// boundaries of their own size, so a side's facet is its address rounded down; the plane and flags
+// share the first cache line, all a search past the facet reads.
+struct alignas(256) HullFacet4D
 {
     static constexpr uint32_t kVisible = 0x1;
     static constexpr uint32_t kMerged = 0x2;
@@ -71,22 +75,30 @@ struct HullFacet4D
     // Turns the triangles about so that each runs anticlockwise seen from outside the facet's
     // tetrahedron, within its hyperplane.
     void OrientTriangles();
-    // Offers this facet to the 24 extreme facets.
-    void UpdateExtremes(HullFacet4D* extremes[24]);
+    void ReverseTriangles()
+    {
+        for (HullTriangle4D& s : mTriangles)
+            std::swap(s.mVerts[1], s.mVerts[2]);
+    }
 
     Hyperplane mPlane;
+    uint32_t mFlags = 0;
+    // Climbs stamp the facets while the hull grows; the rings are numbered once it is done.
+    union
+    {
+        uint32_t mStamp = 0;
+        int mRing;
+    };
     HullTriangle4D mTriangles[4];
     HullFacet4D* mNext = nullptr;
     HullFacet4D* mPrev = nullptr;
-    uint32_t mFlags = 0;
-    uint32_t mStamp = 0;
-    int mRing = 0;
 };
+static_assert(sizeof(HullFacet4D) == alignof(HullFacet4D), "a side's facet is its address rounded down");
 
 HullFacet4D* HullTriangle4D::Facet() const
 {
-    const HullTriangle4D* first = this - mSide;
-    return reinterpret_cast<HullFacet4D*>(reinterpret_cast<uintptr_t>(first) - offsetof(HullFacet4D, mTriangles));
+    constexpr uintptr_t kMask = alignof(HullFacet4D) - 1;
+    return reinterpret_cast<HullFacet4D*>(reinterpret_cast<uintptr_t>(this) & ~kMask);
 }
 
 int HullTriangle4D::FindEdge(const HullVert4D* a, const HullVert4D* b) const
@@ -144,41 +156,84 @@ void HullFacet4D::OrientTriangles()
     Vec4Cross(out, ab, bc, mPlane.n);
     Vec4Sub(ea, a, e);
     if (Vec4Dot(out, ea) < 0.0)
+        ReverseTriangles();
+}
+
+// The facets farthest out in 24 directions, where a search without a facet near the point starts:
+// along the 16 sums of the normal's components with either sign, then each component's least and
+// greatest. A facet that goes leaves its place to the next new one.
+struct ExtremeFacets
+{
+    void Offer(HullFacet4D* f);
+    void DropVisible();
+
+    HullFacet4D* mFacets[24] = {};
+    double mScores[24] = {};  // each one's measure
+    // The least of the 16 sums' measures while all 16 are held, else minus infinity.
+    double mFloor = -std::numeric_limits<double>::infinity();
+};
+
+void ExtremeFacets::Offer(HullFacet4D* f)
+{
+    const double x = f->mPlane.n.x, y = f->mPlane.n.y, z = f->mPlane.n.z, w = f->mPlane.n.w;
+    // The sum with the normal's own signs is the largest, in rounding as well, taken in the same
+    // order: most facets fall short of every extreme there.
+    const double largest = 0.0 + std::abs(x) + std::abs(y) + std::abs(z) + std::abs(w);
+    if (!(largest <= mFloor))
     {
-        for (HullTriangle4D& s : mTriangles)
-            std::swap(s.mVerts[1], s.mVerts[2]);
+        // The 16 sums (bit k of i: the sign of n[k]), each taken in the order of k, sharing their
+        // first terms; a facet is scored once, when it becomes an extreme.
+        const double a[2] = {0.0 - x, 0.0 + x};
+        const double b[4] = {a[0] - y, a[1] - y, a[0] + y, a[1] + y};
+        double c[8];
+        for (int i = 0; i < 4; ++i)
+        {
+            c[i] = b[i] - z;
+            c[i + 4] = b[i] + z;
+        }
+        double sums[16];
+        for (int i = 0; i < 8; ++i)
+        {
+            sums[i] = c[i] - w;
+            sums[i + 8] = c[i] + w;
+        }
+        double floor = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < 16; ++i)
+        {
+            const bool take = !mFacets[i] || sums[i] > mScores[i];
+            mFacets[i] = take ? f : mFacets[i];
+            mScores[i] = take ? sums[i] : mScores[i];
+            floor = mScores[i] < floor ? mScores[i] : floor;
+        }
+        mFloor = floor;
+    }
+    const double n[4] = {x, y, z, w};
+    for (int k = 0; k < 4; ++k)
+    {
+        const int low = 16 + 2 * k, high = 17 + 2 * k;
+        if (!mFacets[low] || n[k] <= mScores[low])
+        {
+            mFacets[low] = f;
+            mScores[low] = n[k];
+        }
+        if (!mFacets[high] || n[k] > mScores[high])
+        {
+            mFacets[high] = f;
+            mScores[high] = n[k];
+        }
     }
 }
 
-void HullFacet4D::UpdateExtremes(HullFacet4D* extremes[24])
+void ExtremeFacets::DropVisible()
 {
-    const Vec4D& n = mPlane.n;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 24; ++i)
     {
-        HullFacet4D*& e = extremes[i];
-        if (!e)
+        if (mFacets[i] && (mFacets[i]->mFlags & HullFacet4D::kVisible))
         {
-            e = this;
-            continue;
+            mFacets[i] = nullptr;
+            if (i < 16)
+                mFloor = -std::numeric_limits<double>::infinity();
         }
-        double mine = 0.0, theirs = 0.0;
-        for (int k = 0; k < 4; ++k)
-        {
-            const double s = (i >> k) & 1 ? 1.0 : -1.0;
-            mine += s * n[k];
-            theirs += s * e->mPlane.n[k];
-        }
-        if (mine > theirs)
-            e = this;
-    }
-    for (int k = 0; k < 4; ++k)
-    {
-        HullFacet4D*& low = extremes[16 + 2 * k];
-        HullFacet4D*& high = extremes[17 + 2 * k];
-        if (!low || n[k] <= low->mPlane.n[k])
-            low = this;
-        if (!high || n[k] > high->mPlane.n[k])
-            high = this;
     }
 }
 
@@ -199,20 +254,34 @@ bool InTrianglesPlane(const HullTriangle4D& t, const Vec4D& p)
     return Vec4Dot(n, n) <= kTol * kTol * area2;
 }
 
+// A tetrahedron seen from its corner p: the edges to the other corners, their lengths squared and
+// their cross product, which the flatness test, the hyperplane and its orientation all start from.
+struct ApexEdges
+{
+    ApexEdges(const Vec4D& p, const Vec4D& a, const Vec4D& b, const Vec4D& c)
+    {
+        Vec4Sub(ea, a, p);
+        Vec4Sub(eb, b, p);
+        Vec4Sub(ec, c, p);
+        Vec4Cross(n, ea, eb, ec);
+        la = Vec4Dot(ea, ea);
+        lb = Vec4Dot(eb, eb);
+        lc = Vec4Dot(ec, ec);
+    }
+
+    Vec4D ea, eb, ec, n;
+    double la, lb, lc;
+};
+
 // Whether the tetrahedron is flat within the tolerance: its least height, the one over its largest
 // side, is. A corner near a side's plane is not enough: a side may itself be nearly a line.
-bool IsFlat(const Vec4D& p, const Vec4D& a, const Vec4D& b, const Vec4D& c)
+bool IsFlat(const ApexEdges& e, const Vec4D& a, const Vec4D& b, const Vec4D& c)
 {
-    Vec4D ea, eb, ec, n;
-    Vec4Sub(ea, a, p);
-    Vec4Sub(eb, b, p);
-    Vec4Sub(ec, c, p);
-    Vec4Cross(n, ea, eb, ec);
     Vec4D ba, ca;
     Vec4Sub(ba, b, a);
     Vec4Sub(ca, c, a);
-    const double nn = Vec4Dot(n, n);
-    const double la = Vec4Dot(ea, ea), lb = Vec4Dot(eb, eb), lc = Vec4Dot(ec, ec);
+    const double nn = Vec4Dot(e.n, e.n);
+    const double la = e.la, lb = e.lb, lc = e.lc;
     const double lba = Vec4Dot(ba, ba), lca = Vec4Dot(ca, ca);
     // The products of the sides' lengths bound their areas: most facets are clear of it at once.
     const double tol2 = kTol * kTol;
@@ -222,9 +291,36 @@ bool IsFlat(const Vec4D& p, const Vec4D& a, const Vec4D& b, const Vec4D& c)
         const double uv = Vec4Dot(u, v);
         return uu * vv - uv * uv;
     };
-    const double largest = std::max(
-        {area2(ea, eb, la, lb), area2(eb, ec, lb, lc), area2(ec, ea, lc, la), area2(ba, ca, lba, lca)});
+    const double largest = std::max({area2(e.ea, e.eb, la, lb), area2(e.eb, e.ec, lb, lc), area2(e.ec, e.ea, lc, la),
+                                     area2(ba, ca, lba, lca)});
     return nn <= tol2 * largest;
+}
+
+bool IsFlat(const Vec4D& p, const Vec4D& a, const Vec4D& b, const Vec4D& c)
+{
+    return IsFlat(ApexEdges(p, a, b, c), a, b, c);
+}
+
+// The hyperplane through p with normal along n, as HyperplaneFrom4Points makes it from the same
+// cross product; along tells whether its normal points with n or against it.
+bool PlaneFromCross(Hyperplane& out, Vec4D n, const Vec4D& p, bool& along)
+{
+    if (Vec4IsZero(n, 100.0 * kTol * kTol))
+        return false;
+    Vec4Div(n, Vec4Length(n));
+    const double s = Vec4Dot(n, p);
+    along = s >= 0.0;
+    if (along)
+    {
+        out.n = n;
+        out.d = -s;
+    }
+    else
+    {
+        Vec4Neg(out.n, n);
+        out.d = s;
+    }
+    return true;
 }
 
 // The squared height of t over its longest side: near zero, t is a line within the tolerance and
@@ -272,13 +368,13 @@ void FetchNeighbours(const HullFacet4D* f)
         const HullTriangle4D* twin = t.mTwin;
         const HullFacet4D* g = twin->Facet();
         FetchAhead(twin);
-        FetchAhead(g);
-        FetchAhead(&g->mPlane.d);
-        FetchAhead(&g->mFlags);
-        FetchAhead(&g->mRing);
+        FetchAhead(g);  // its plane, flags and ring
+        for (const HullVert4D* v : t.mVerts)
+            FetchAhead(&v->mPos);
         if (t.mFace)
         {
             FetchAhead(t.mFace);
+            FetchAhead(&t.mFace->mIndex);  // the cell's faces are put in its order
             FetchAhead(&t.mFace->mCells);
         }
     }
@@ -335,6 +431,8 @@ private:
     // walk does not settle (rounding at a ridge it passes near).
     HullFacet4D* Walk(HullFacet4D* facet, const Vec4D& p, size_t limit) const;
     bool Insert(Vert4D* vert);
+    // The facets of the hull in the order of their list.
+    void ListFacets(std::vector<HullFacet4D*>& facets) const;
     bool Output();
     bool MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*>& faces);
     // The face of a side of a facet that is a cell alone, with each side facing another cell: the
@@ -343,11 +441,21 @@ private:
 
     Polytope4D& mPolytope;
     std::vector<HullVert4D> mVerts;  // reserved up front: records never move
-    std::vector<std::unique_ptr<HullFacet4D[]>> mChunks;
+    // The facets' storage: small blocks from the heap first, then large ones on huge pages.
+    static constexpr size_t kSmallBlock = 256;
+    static constexpr size_t kLargeBlock = kLargeBlockBytes / sizeof(HullFacet4D);
+    static constexpr size_t kSmallBlocks = 16;
+    struct FreeFacetBlock
+    {
+        void operator()(HullFacet4D* facets) const;
+        size_t count = 0;
+    };
+    using FacetBlock = std::unique_ptr<HullFacet4D[], FreeFacetBlock>;
+    std::vector<FacetBlock> mBlocks;
     HullFacet4D* mFree = nullptr;
     HullFacet4D* mFirst = nullptr;
     HullFacet4D* mLast = nullptr;
-    HullFacet4D* mExtremes[24] = {};
+    ExtremeFacets mExtremes;
     // Where the last point was looked up or added: points come in an order that keeps the next
     // one near it. Always a facet of the current hull.
     HullFacet4D* mNear = nullptr;
@@ -389,19 +497,41 @@ HullVert4D* ConvexHull4D::NewHullVert(Vert4D* vert)
     return v;
 }
 
+void ConvexHull4D::FreeFacetBlock::operator()(HullFacet4D* facets) const
+{
+    if (count == kLargeBlock)
+        FreeLarge(facets);
+    else
+        ::operator delete[](facets, std::align_val_t(alignof(HullFacet4D)));
+}
+
 HullFacet4D* ConvexHull4D::NewFacet()
 {
     if (!mFree)
     {
-        // Small enough to come from the heap rather than a mapping of its own: freed with the hull,
-        // the chunks are there for the completion that follows, with no new pages to fault in.
-        constexpr int kChunk = 256;
-        mChunks.emplace_back(new HullFacet4D[kChunk]);
-        HullFacet4D* chunk = mChunks.back().get();
-        for (int i = kChunk - 1; i >= 0; --i)
+        // A few small blocks from the heap serve a small hull. A large one's facets lie on huge
+        // pages, made present at once: the searches and the cells' pass reach facets anywhere in
+        // it, and in small pages nearly every step to another facet missed the address cache.
+        void* memory = nullptr;
+        size_t count = kSmallBlock;
+        if (mBlocks.size() >= kSmallBlocks)
         {
-            chunk[i].mNext = mFree;
-            mFree = &chunk[i];
+            memory = AllocateLarge(kLargeBlockBytes);  // aligned for huge pages, so for facets
+            if (memory)
+            {
+                PrefaultPages(memory, kLargeBlockBytes);
+                count = kLargeBlock;
+            }
+        }
+        if (!memory)
+            memory = ::operator new[](kSmallBlock * sizeof(HullFacet4D), std::align_val_t(alignof(HullFacet4D)));
+        HullFacet4D* facets = static_cast<HullFacet4D*>(memory);
+        std::uninitialized_default_construct_n(facets, count);
+        mBlocks.emplace_back(facets, FreeFacetBlock{count});
+        for (size_t i = count; i-- > 0;)
+        {
+            facets[i].mNext = mFree;
+            mFree = &facets[i];
         }
     }
     HullFacet4D* f = mFree;
@@ -413,8 +543,6 @@ HullFacet4D* ConvexHull4D::NewFacet()
     else
         mFirst = f;
     mLast = f;
-    for (uint8_t i = 0; i < 4; ++i)
-        f->mTriangles[i].mSide = i;
     return f;
 }
 
@@ -507,16 +635,36 @@ void ConvexHull4D::Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horiz
         // A flat tetrahedron's hyperplane is rounding, free to turn about the plane its corners
         // lie in: a neighbour's that holds them keeps visibility and merging consistent. Which
         // neighbour is settled once the new facets are linked.
-        if (IsFlat(p->mPos, a->mPos, b->mPos, c->mPos))
+        const ApexEdges edges(p->mPos, a->mPos, b->mPos, c->mPos);
+        bool along = false;
+        if (IsFlat(edges, a->mPos, b->mPos, c->mPos))
         {
             f->mFlags |= HullFacet4D::kPlaneOpen;
             mFlatNew.push_back(f);
         }
+        else if (!PlaneFromCross(f->mPlane, edges.n, p->mPos, along))
+        {
+            f->mPlane = t->Facet()->mPlane;
+            OrientNew(f);
+        }
         else
         {
-            if (!HyperplaneFrom4Points(f->mPlane, p->mPos, a->mPos, b->mPos, c->mPos, kTol))
-                f->mPlane = t->Facet()->mPlane;
-            OrientNew(f);
+            if (f->Distance(mInside) > 0.0)
+            {
+                HyperplaneNegate(f->mPlane);
+                along = !along;
+            }
+            // The triangles' turn is the sign of the volume: the normal points with the cross
+            // product or against it. Only a volume so small against the edges that rounding could
+            // tip the test on the corners has the test made.
+            const double longest = std::max({edges.la, edges.lb, edges.lc});
+            if (Vec4Dot(edges.n, edges.n) > 1e-24 * longest * longest * longest)
+            {
+                if (along)
+                    f->ReverseTriangles();
+            }
+            else
+                f->OrientTriangles();
         }
         LinkPending(&f->mTriangles[1], a, b);
         LinkPending(&f->mTriangles[2], b, c);
@@ -578,7 +726,7 @@ void ConvexHull4D::Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horiz
         OrientNew(f);
     }
     for (HullFacet4D* f : mNew)
-        f->UpdateExtremes(mExtremes);
+        mExtremes.Offer(f);
 }
 
 void ConvexHull4D::OrientNew(HullFacet4D* f)
@@ -644,6 +792,8 @@ bool ConvexHull4D::Start(std::vector<Vert4D*>& usable)
     Vert4D* p5 = usable[i];
 
     mVerts.reserve(n);
+    // Read at random all through the build: in small pages most reads missed the address cache.
+    AdviseHugePages(mVerts.data(), mVerts.capacity() * sizeof(HullVert4D));
     HullVert4D* h1 = NewHullVert(p1);
     HullVert4D* h2 = NewHullVert(p2);
     HullVert4D* h3 = NewHullVert(p3);
@@ -665,7 +815,8 @@ bool ConvexHull4D::Start(std::vector<Vert4D*>& usable)
     Vec4Set(mInside, 0.0, 0.0, 0.0, 0.0);
     for (const Vec4D* q : {&a, &b, &c, &d, static_cast<const Vec4D*>(&p5->mPos)})
         Vec4AddScaledTo(mInside, 0.2, *q);
-    std::fill(std::begin(mExtremes), std::end(mExtremes), first);
+    mExtremes = ExtremeFacets();
+    mExtremes.Offer(first);
     mHorizon.clear();
     for (HullTriangle4D& t : first->mTriangles)
         mHorizon.push_back(&t);
@@ -763,7 +914,7 @@ HullFacet4D* ConvexHull4D::MostDistantFacet(const Vec4D& p, double& best)
     }
     HullFacet4D* facet = mLast;
     best = facet->Distance(p);
-    for (HullFacet4D* s : mExtremes)
+    for (HullFacet4D* s : mExtremes.mFacets)
     {
         if (!s)
             continue;
@@ -862,6 +1013,9 @@ bool ConvexHull4D::Insert(Vert4D* vert)
     for (size_t k = 0; k < mDoomed.size(); ++k)
     {
         HullFacet4D* f = mDoomed[k];
+        // The four neighbours are asked for at once rather than each waited on in turn.
+        for (const HullTriangle4D& t : f->mTriangles)
+            FetchAhead(t.mTwin->Facet());
         for (HullTriangle4D& t : f->mTriangles)
         {
             DropTriangle(t);
@@ -876,16 +1030,17 @@ bool ConvexHull4D::Insert(Vert4D* vert)
             {
                 g->mFlags |= HullFacet4D::kVisible;
                 mDoomed.push_back(g);
+                for (const HullTriangle4D& u : g->mTriangles)
+                    FetchAhead(&u.mTwin);  // its sides, read when its turn comes
             }
             else
+            {
+                FetchAhead(twin->mVerts);  // the cone reads its corners, after the search ends
                 mHorizon.push_back(twin);
+            }
         }
     }
-    for (HullFacet4D*& e : mExtremes)
-    {
-        if (e && (e->mFlags & HullFacet4D::kVisible))
-            e = nullptr;
-    }
+    mExtremes.DropVisible();
     Cone(h, mHorizon);
     for (HullFacet4D* f : mDoomed)
         FreeFacet(f);
@@ -1054,15 +1209,28 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
 
 bool ConvexHull4D::MakeLoneFace(HullTriangle4D& t, std::vector<Face4D*>& faces)
 {
-    if (IsLine(t))
+    // IsLine's height, with what it is made of kept.
+    Vec4D a, b, c;
+    Vec4Sub(a, t.mVerts[1]->mPos, t.mVerts[0]->mPos);
+    Vec4Sub(b, t.mVerts[2]->mPos, t.mVerts[0]->mPos);
+    Vec4Sub(c, t.mVerts[2]->mPos, t.mVerts[1]->mPos);
+    const double ab = Vec4Dot(a, b), aa = Vec4Dot(a, a), bb = Vec4Dot(b, b);
+    const double area2 = aa * bb - ab * ab;
+    const double longest = std::max({aa, bb, Vec4Dot(c, c)});
+    if ((longest > 0.0 ? area2 / longest : 0.0) <= kTol * kTol)
         return false;
-    for (int k = 0; k < 3; ++k)
+    // Two sides parallel within the tolerance leave a height of at most twice it: a triangle well
+    // clear of that, rounding in its area counted, has no corner where the boundary runs straight.
+    if (area2 - 1e-14 * aa * bb <= 16.0 * kTol * kTol * longest)
     {
-        Vec4D in, out;
-        Vec4Sub(in, t.mVerts[k]->mPos, t.mVerts[(k + 2) % 3]->mPos);
-        Vec4Sub(out, t.mVerts[(k + 1) % 3]->mPos, t.mVerts[k]->mPos);
-        if (Vec4Parallel(in, out, kTol))
-            return false;
+        for (int k = 0; k < 3; ++k)
+        {
+            Vec4D in, out;
+            Vec4Sub(in, t.mVerts[k]->mPos, t.mVerts[(k + 2) % 3]->mPos);
+            Vec4Sub(out, t.mVerts[(k + 1) % 3]->mPos, t.mVerts[k]->mPos);
+            if (Vec4Parallel(in, out, kTol))
+                return false;
+        }
     }
     Face4D* face = mPolytope.NewFace(3);
     for (int k = 0; k < 3; ++k)
@@ -1073,12 +1241,52 @@ bool ConvexHull4D::MakeLoneFace(HullTriangle4D& t, std::vector<Face4D*>& faces)
     return true;
 }
 
+void ConvexHull4D::ListFacets(std::vector<HullFacet4D*>& facets) const
+{
+    // Followed facet to facet, the list is a miss at every step, each waiting on the one before.
+    // Its links are read instead in the order the facets lie in memory, turned into slot numbers,
+    // and followed there, in a table small enough to stay in the cache.
+    struct Block
+    {
+        HullFacet4D* facets;
+        size_t count;
+    };
+    std::vector<Block> blocks;
+    for (const FacetBlock& block : mBlocks)
+        blocks.push_back({block.get(), block.get_deleter().count});
+    auto lower = [](const Block& a, const Block& b) { return std::less<const HullFacet4D*>()(a.facets, b.facets); };
+    std::sort(blocks.begin(), blocks.end(), lower);
+    std::vector<size_t> firstSlot(blocks.size() + 1, 0);
+    for (size_t b = 0; b < blocks.size(); ++b)
+        firstSlot[b + 1] = firstSlot[b] + blocks[b].count;
+    constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+    auto slot = [&](const HullFacet4D* f) {
+        const Block key{const_cast<HullFacet4D*>(f), 0};
+        const auto after = std::upper_bound(blocks.begin(), blocks.end(), key, lower);
+        const size_t b = size_t(after - blocks.begin()) - 1;
+        return uint32_t(firstSlot[b] + size_t(f - blocks[b].facets));
+    };
+    std::vector<uint32_t> next(firstSlot.back());
+    std::vector<HullFacet4D*> bySlot(firstSlot.back());
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        for (size_t i = 0; i < blocks[b].count; ++i)
+        {
+            HullFacet4D* f = &blocks[b].facets[i];
+            bySlot[firstSlot[b] + i] = f;
+            next[firstSlot[b] + i] = f->mNext ? slot(f->mNext) : kNone;
+        }
+    }
+    facets.clear();
+    for (uint32_t at = mFirst ? slot(mFirst) : kNone; at != kNone; at = next[at])
+        facets.push_back(bySlot[at]);
+}
+
 bool ConvexHull4D::Output()
 {
     // Rings first, every facet's, each in the order its flood reached it.
     std::vector<HullFacet4D*> all;
-    for (HullFacet4D* f = mFirst; f; f = f->mNext)
-        all.push_back(f);
+    ListFacets(all);
     std::vector<HullFacet4D*> order;
     order.reserve(all.size());
     std::vector<size_t> ringStart(1, 0);
@@ -1216,8 +1424,15 @@ bool ConvexHull4D::Run()
     // Each report formats its caption and, with the window up, answers its events: one every few
     // points is plenty.
     constexpr size_t kReportEvery = 64;
+    // The points lie anywhere in memory; each is asked for while the one before goes in.
+    constexpr size_t kPointsAhead = 2;
     for (size_t at = 0; at < usable.size(); ++at)
     {
+        if (at + kPointsAhead < usable.size())
+        {
+            FetchAhead(&usable[at + kPointsAhead]->mFlags);
+            FetchAhead(&usable[at + kPointsAhead]->mPos);
+        }
         Vert4D* v = usable[at];
         if (at % kReportEvery == 0 && !ShowProgress(double(at) / count, "%s", kCaption))
             return false;
