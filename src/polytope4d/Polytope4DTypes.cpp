@@ -323,6 +323,7 @@ void GroupByKey(LargeVector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         size_t begin, end, level;
     };
     std::vector<Range> stack;
+    constexpr size_t kMembersAhead = 16;
     LargeVector<MeasureOrder> order;
     LargeVector<Key> moved;
     for (size_t i = items.size(); i > 0;)
@@ -340,6 +341,10 @@ void GroupByKey(LargeVector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         stack.pop_back();
         const auto first = items.begin() + std::ptrdiff_t(range.begin);
         const auto last = items.begin() + std::ptrdiff_t(range.end);
+        // The ranges come off in the keys' order, and each member's record may lie anywhere: it is
+        // asked for some keys ahead.
+        if (range.begin + kMembersAhead < items.size())
+            FetchAhead(&members[items[range.begin + kMembersAhead].listPosition]);
         if (range.level == NumMeasures && apart)
         {
             if (last - first > 1)
