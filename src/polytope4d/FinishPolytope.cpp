@@ -808,10 +808,17 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells, LargeVector<int
         next[e + 1] = next[e] + faceCounts[e];
     sides.start = next;
     sides.slots.resize(std::max<size_t>(next.back(), 1));
+    // Each side's edge's cursor, then its slot, lie anywhere: asked for in two stages ahead.
+    constexpr size_t kCursorsAhead = 32, kSlotsAhead = 16;
+    const size_t numSides = sideEdges.size();
     for (size_t f = 0; f < faces.size(); ++f)
     {
         for (size_t side = firstSide[f]; side < firstSide[f + 1]; ++side)
         {
+            if (side + kCursorsAhead < numSides)
+                FetchAhead(&next[sideEdges[side + kCursorsAhead]]);
+            if (side + kSlotsAhead < numSides)
+                FetchAhead(&sides.slots[next[sideEdges[side + kSlotsAhead]]]);
             EdgeSides4D::Side& slot = sides.slots[next[sideEdges[side]]++];
             slot = faceCells[f];
             slot.forward = sideForward[side];

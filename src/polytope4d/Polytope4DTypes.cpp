@@ -323,71 +323,79 @@ void GroupByKey(LargeVector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         size_t begin, end, level;
     };
     std::vector<Range> stack;
+    constexpr size_t kMembersAhead = 16;
     LargeVector<MeasureOrder> order;
     LargeVector<Key> moved;
-    for (size_t i = items.size(); i > 0;)
+    // The runs of the first measure are taken in order, each split to the end before the next is
+    // looked for: the stack holds one run's pieces, not a range for each of a million elements. A
+    // run ends where two neighbours part, which its splitting after cannot move.
+    for (size_t i = 0; i < items.size();)
     {
-        size_t j = i - 1;
-        while (j > 0 && CompareCounts(items[j - 1].counts, items[j].counts) == 0 &&
+        size_t j = i + 1;
+        while (j < items.size() && CompareCounts(items[j - 1].counts, items[j].counts) == 0 &&
                WithinTol(items[j].measures[0], items[j - 1].measures[0], tol))
-            --j;
-        stack.push_back({j, i, 1});
+            ++j;
+        stack.push_back({i, j, 1});
         i = j;
-    }
-    while (!stack.empty())
-    {
-        const Range range = stack.back();
-        stack.pop_back();
-        const auto first = items.begin() + std::ptrdiff_t(range.begin);
-        const auto last = items.begin() + std::ptrdiff_t(range.end);
-        if (range.level == NumMeasures && apart)
+        while (!stack.empty())
         {
-            if (last - first > 1)
-                std::sort(first, last, [](const Key& a, const Key& b) { return a.listPosition < b.listPosition; });
-            for (auto it = first; it != last; ++it)
+            const Range range = stack.back();
+            stack.pop_back();
+            const auto first = items.begin() + std::ptrdiff_t(range.begin);
+            const auto last = items.begin() + std::ptrdiff_t(range.end);
+            // The ranges come off in the keys' order, and each member's entry may lie anywhere: it
+            // is asked for some keys ahead.
+            if (range.begin + kMembersAhead < items.size())
+                FetchAhead(&members[items[range.begin + kMembersAhead].listPosition]);
+            if (range.level == NumMeasures && apart)
             {
+                if (last - first > 1)
+                    std::sort(first, last, [](const Key& a, const Key& b) { return a.listPosition < b.listPosition; });
+                for (auto it = first; it != last; ++it)
+                {
+                    Type* type = pool.Make();
+                    ListAppend(type, head, tail);
+                    members[it->listPosition] = {type, nullptr};
+                    type->mFirst = it->elem;
+                    type->mCount = 1;
+                }
+                continue;
+            }
+            if (range.level == NumMeasures)
+            {
+                // Chained as AddMember would chain them one by one, the last first.
                 Type* type = pool.Make();
                 ListAppend(type, head, tail);
-                members[it->listPosition] = {type, nullptr};
-                type->mFirst = it->elem;
-                type->mCount = 1;
+                Elem* previous = nullptr;
+                for (auto it = first; it != last; ++it)
+                {
+                    members[it->listPosition] = {type, previous};
+                    previous = it->elem;
+                }
+                type->mFirst = previous;
+                type->mCount = int32_t(last - first);
+                continue;
             }
-            continue;
-        }
-        if (range.level == NumMeasures)
-        {
-            // Chained as AddMember would chain them one by one, the last first.
-            Type* type = pool.Make();
-            ListAppend(type, head, tail);
-            Elem* previous = nullptr;
-            for (auto it = first; it != last; ++it)
+            const size_t m = range.level;
+            // Members go by the last measure as it stands, then in list order (their chain the other way).
+            if (m + 1 < NumMeasures || !SortByMeasureThenList(first, last, m, order, moved))
             {
-                members[it->listPosition] = {type, previous};
-                previous = it->elem;
+                if (m + 1 == NumMeasures)
+                    std::sort(first, last, [](const Key& a, const Key& b) { return a.listPosition < b.listPosition; });
+                std::stable_sort(first, last, [m](const Key& a, const Key& b) { return a.measures[m] < b.measures[m]; });
             }
-            type->mFirst = previous;
-            type->mCount = int32_t(last - first);
-            continue;
-        }
-        const size_t m = range.level;
-        // Members go by the last measure as it stands, then in list order (their chain the other way).
-        if (m + 1 < NumMeasures || !SortByMeasureThenList(first, last, m, order, moved))
-        {
-            if (m + 1 == NumMeasures)
-                std::sort(first, last, [](const Key& a, const Key& b) { return a.listPosition < b.listPosition; });
-            std::stable_sort(first, last, [m](const Key& a, const Key& b) { return a.measures[m] < b.measures[m]; });
-        }
-        // Pushed last piece first, so that the pieces come off the stack in ascending order.
-        size_t pieceEnd = range.end;
-        for (size_t i = range.end - 1; i > range.begin; --i)
-        {
-            if (!WithinTol(items[i].measures[m], items[i - 1].measures[m], tol))
+            // Pushed last piece first, so that the pieces come off the stack in ascending order.
+            size_t pieceEnd = range.end;
+            for (size_t k = range.end - 1; k > range.begin; --k)
             {
-                stack.push_back({i, pieceEnd, m + 1});
-                pieceEnd = i;
+                if (!WithinTol(items[k].measures[m], items[k - 1].measures[m], tol))
+                {
+                    stack.push_back({k, pieceEnd, m + 1});
+                    pieceEnd = k;
+                }
             }
+            stack.push_back({range.begin, pieceEnd, m + 1});
         }
-        stack.push_back({range.begin, pieceEnd, m + 1});
     }
     // The members learn their types in list order, near each other in memory: in the groups' order
     // every write missed the cache. Still apart from each other: each is asked for a few ahead.
