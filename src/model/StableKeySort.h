@@ -10,8 +10,8 @@
 #include <vector>
 
 // Sorts pairs by their 32-bit signed key, pairs of equal key kept in their order: what
-// std::stable_sort on the key gives. A long list goes by two counting passes over 16-bit digits,
-// which take a fixed number of steps per pair where comparing would take log n.
+// std::stable_sort on the key gives. A long list goes by counting passes over 16-bit digits, at
+// most two, which take a fixed number of steps per pair where comparing would take log n.
 template <class Value, class Alloc>
 void StableSortByKey(std::vector<std::pair<int32_t, Value>, Alloc>& items)
 {
