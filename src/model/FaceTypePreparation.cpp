@@ -1,7 +1,6 @@
 #include "model/FaceTypePreparation.h"
 
 #include "kernel/HugePages.h"
-#include "kernel/LargeBlockAllocator.h"
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
@@ -508,9 +507,8 @@ TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType) : mLis
     // Each element's slot (-1: its type is not filed) and link, read in the order of the list,
     // where the elements lie one after the other, over a few threads on a big list; the lists are
     // then laid out in one block.
-    // The scratch tables of the list's size from the blocks the analysis freed, their pages present.
-    LargeVector<int32_t> slotOf = PresentVector<int32_t, LargeBlockAllocator<int32_t>>(all.size(), -1);
-    LargeVector<FaceVert*> linkOf = PresentVector<FaceVert*, LargeBlockAllocator<FaceVert*>>(all.size(), nullptr);
+    std::vector<int32_t> slotOf = PresentVector<int32_t>(all.size(), -1);
+    std::vector<FaceVert*> linkOf = PresentVector<FaceVert*>(all.size(), nullptr);
     std::vector<uint32_t> start = PresentVector<uint32_t>(numSlots + 1, 0);
     ElemList::RunInParts(all.size(), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
@@ -533,8 +531,8 @@ TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType) : mLis
             ++start[size_t(slot) + 1];
     for (size_t slot = 0; slot < numSlots; ++slot)
         start[slot + 1] += start[slot];
-    LargeVector<FaceVert*> block = PresentVector<FaceVert*, LargeBlockAllocator<FaceVert*>>(start.back());
-    LargeVector<FaceVert*> links = PresentVector<FaceVert*, LargeBlockAllocator<FaceVert*>>(start.back());
+    std::vector<FaceVert*> block = PresentVector<FaceVert*>(start.back());
+    std::vector<FaceVert*> links = PresentVector<FaceVert*>(start.back());
     {
         std::vector<uint32_t> fill(start.begin(), start.end() - 1);
         for (size_t i = 0; i < all.size(); ++i)
@@ -574,7 +572,7 @@ void TypeMembers::WalkChains(const std::vector<size_t>& slots)
 {
     if (slots.empty())
         return;
-    LargeVector<FaceVert*> block;
+    std::vector<FaceVert*> block;
     std::vector<size_t> at(slots.size() + 1, 0);
     for (size_t j = 0; j < slots.size(); ++j)
     {

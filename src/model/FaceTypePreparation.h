@@ -96,7 +96,7 @@ private:
     std::vector<TypeFaces> mFaces;       // by number, into mBlocks
     // A model without symmetry has a type per element: the lists share a few blocks rather than
     // holding a vector each. Moved in whole, a block keeps its place in memory.
-    std::vector<LargeVector<FaceVert*>> mBlocks;
+    std::vector<std::vector<FaceVert*>> mBlocks;
 };
 
 // Finds the axis class of the group with an axis along the first face's normal (of the type's
