@@ -1,6 +1,7 @@
 #include "model/CompoundPart.h"
 
 #include "kernel/HugePages.h"
+#include "kernel/LargeBlockAllocator.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
@@ -254,7 +255,7 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
 
     // Each element's sides, then its links laid out in one block.
     std::atomic<bool> unfit{false};
-    std::vector<uint32_t> start = PresentVector<uint32_t>(count + 1, 0);
+    LargeVector<uint32_t> start = PresentVector<uint32_t, LargeBlockAllocator<uint32_t>>(count + 1, 0);
     ElemList::RunInParts(count, [&](size_t begin, size_t end) {
         for (size_t id = begin; id < end; ++id)
         {
@@ -274,11 +275,17 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
             return false;
         start[id] = uint32_t(total);
     }
-    std::vector<uint32_t> links = PresentVector<uint32_t>(size_t(total), kNoLink);
+    // The tables of the model's size come from the blocks the analysis's earlier steps freed, their
+    // pages present already; the ones written before they are read are not filled first.
+    LargeVector<uint32_t> links = PresentVector<uint32_t, LargeBlockAllocator<uint32_t>>(size_t(total), kNoLink);
     std::vector<uint8_t> state = PresentVector<uint8_t>(count, 0);
     // Area times plane distance, before its sign; and each element's type, for the areas.
-    std::vector<double> contribution = PresentVector<double>(count, 0.0);
-    std::vector<FaceType*> typeOf = PresentVector<FaceType*>(count, nullptr);
+    UninitLargeVector<double> contribution;
+    UninitLargeVector<FaceType*> typeOf;
+    ReservePresent(contribution, count);
+    ReservePresent(typeOf, count);
+    contribution.resize(count);
+    typeOf.resize(count);
     // A vertex's links say from its own record which faces run against its turn; a face's wait
     // until then.
     ElemList::RunInParts(count, [&](size_t begin, size_t end) {
@@ -337,7 +344,9 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
     });
 
     // The walk itself, part by part, as FindCompoundPart goes: only the table is read.
-    std::vector<uint32_t> queue = PresentVector<uint32_t>(count, 0);
+    UninitLargeVector<uint32_t> queue;
+    ReservePresent(queue, count);
+    queue.resize(count);
     size_t queued = 0;
     for (size_t first = 0; first < numFaces; ++first)
     {

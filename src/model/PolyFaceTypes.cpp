@@ -24,6 +24,7 @@
 #include "model/SymGroup.h"
 #include "model/Vert.h"
 #include "kernel/IntMath.h"
+#include "kernel/LargeBlockAllocator.h"
 
 #include <algorithm>
 #include <atomic>
@@ -131,7 +132,10 @@ void CreateTypesById(Poly& poly, ElemList& list, bool dual)
     // only making the types, in id order, is left to this one.
     using IdOf = std::pair<int32_t, FaceVert*>;
     const std::vector<FaceVert*>& all = list.Elements();
-    std::vector<IdOf> elements(all.size());
+    // From the blocks the analysis freed before, their pages present.
+    LargeVector<IdOf> elements;
+    ReservePresent(elements, all.size());
+    elements.resize(all.size());
     ElemList::RunInParts(all.size(), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
             elements[i] = {all[i]->mIdFlags, all[i]};

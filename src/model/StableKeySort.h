@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/HugePages.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -8,10 +10,10 @@
 #include <vector>
 
 // Sorts pairs by their 32-bit signed key, pairs of equal key kept in their order: what
-// std::stable_sort on the key gives. A long list goes by two counting passes over 16-bit digits,
-// which take a fixed number of steps per pair where comparing would take log n.
-template <class Value>
-void StableSortByKey(std::vector<std::pair<int32_t, Value>>& items)
+// std::stable_sort on the key gives. A long list goes by counting passes over 16-bit digits, at
+// most two, which take a fixed number of steps per pair where comparing would take log n.
+template <class Value, class Alloc>
+void StableSortByKey(std::vector<std::pair<int32_t, Value>, Alloc>& items)
 {
     using Item = std::pair<int32_t, Value>;
     constexpr size_t kCountingFrom = 4096;  // below this the comparisons cost less than the counts
@@ -24,14 +26,28 @@ void StableSortByKey(std::vector<std::pair<int32_t, Value>>& items)
     const auto digit = [](const Item& item, int shift) {
         return size_t(((uint32_t(item.first) ^ 0x80000000u) >> shift) & 0xFFFFu);
     };
-    std::vector<Item> other(items.size());
-    std::vector<Item>* from = &items;
-    std::vector<Item>* to = &other;
-    for (const int shift : {0, 16})
+    // Both digits counted in one pass. A digit all the keys share leaves the order as it is: its
+    // pass is skipped, and keys below 65536, as type ids are, take one pass of moves instead of two.
+    std::vector<size_t> starts[2] = {std::vector<size_t>(size_t(1) << 16, 0), std::vector<size_t>(size_t(1) << 16, 0)};
+    for (const Item& item : items)
     {
-        std::vector<size_t> start(size_t(1) << 16, 0);
-        for (const Item& item : *from)
-            ++start[digit(item, shift)];
+        ++starts[0][digit(item, 0)];
+        ++starts[1][digit(item, 16)];
+    }
+    std::vector<Item, Alloc> other;
+    std::vector<Item, Alloc>* from = &items;
+    std::vector<Item, Alloc>* to = &other;
+    for (const int pass : {0, 1})
+    {
+        const int shift = 16 * pass;
+        std::vector<size_t>& start = starts[pass];
+        if (start[digit(from->front(), shift)] == items.size())
+            continue;
+        if (other.empty())
+        {
+            ReservePresent(other, items.size());
+            other.resize(items.size());
+        }
         size_t sum = 0;
         for (size_t& s : start)
         {
@@ -43,5 +59,6 @@ void StableSortByKey(std::vector<std::pair<int32_t, Value>>& items)
             (*to)[start[digit(item, shift)]++] = std::move(item);
         std::swap(from, to);
     }
-    // Two passes leave the result back in items.
+    if (from != &items)
+        items.swap(other);
 }

@@ -2,6 +2,8 @@
 // way a list of its length is sorted.
 #include "model/StableKeySort.h"
 
+#include "kernel/LargeBlockAllocator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +38,7 @@ TEST(StableKeySortTest, MatchesTheStableOrderByKey)
         {"long, mixed signs", 50000, {-5, 0, 7, -70000, 70000, kMin, kMax}, false},
         {"long, high halves only", 40000, {0x10000, 0x20000, 0x7FFF0000, -0x10000, kMin}, false},
         {"long, low halves only", 40000, {1, 2, 0xFFFF, 0x8000}, false},
+        {"long, negative, low halves only", 40000, {-1, -2, -0x8000, -0xFFFF}, false},
         {"long, spread", 60000, {0, 0x10000, -0x30000, 0x40000000}, true},
         {"long, one key", 10000, {42}, false},
     };
@@ -51,12 +54,17 @@ TEST(StableKeySortTest, MatchesTheStableOrderByKey)
         std::vector<Item> expected = items;
         std::stable_sort(expected.begin(), expected.end(),
                          [](const Item& a, const Item& b) { return a.first < b.first; });
+        // The same in a list of large blocks, as the analysis sorts its ids.
+        LargeVector<Item> large(items.begin(), items.end());
         StableSortByKey(items);
+        StableSortByKey(large);
         ASSERT_EQ(items.size(), expected.size());
+        ASSERT_EQ(large.size(), expected.size());
         for (size_t i = 0; i < items.size(); ++i)
         {
             ASSERT_EQ(items[i].first, expected[i].first) << "at " << i;
             ASSERT_EQ(items[i].second, expected[i].second) << "at " << i;
+            ASSERT_EQ(large[i], expected[i]) << "at " << i;
         }
     }
 }
