@@ -14,15 +14,14 @@ void CrossOfEdges(Vec4D& out, const Vec4D& p0, const Vec4D& p1, const Vec4D& p2,
 }
 }  // namespace
 
-bool HyperplaneFrom4Points(Hyperplane& out, const Vec4D& p0, const Vec4D& p1, const Vec4D& p2,
-                           const Vec4D& p3, double tol)
+bool HyperplaneFromNormal(Hyperplane& out, Vec4D n, const Vec4D& p, double tol, bool* along)
 {
-    Vec4D n;
-    CrossOfEdges(n, p0, p1, p2, p3);
     if (Vec4IsZero(n, 100.0 * tol * tol))
         return false;
     Vec4Div(n, Vec4Length(n));
-    const double s = Vec4Dot(n, p0);
+    const double s = Vec4Dot(n, p);
+    if (along)
+        *along = s >= 0.0;
     if (s >= 0.0)
     {
         out.n = n;
@@ -34,6 +33,14 @@ bool HyperplaneFrom4Points(Hyperplane& out, const Vec4D& p0, const Vec4D& p1, co
         out.d = s;
     }
     return true;
+}
+
+bool HyperplaneFrom4Points(Hyperplane& out, const Vec4D& p0, const Vec4D& p1, const Vec4D& p2,
+                           const Vec4D& p3, double tol)
+{
+    Vec4D n;
+    CrossOfEdges(n, p0, p1, p2, p3);
+    return HyperplaneFromNormal(out, n, p0, tol);
 }
 
 void HyperplaneNormal(Vec4D& out, const Vec4D& p0, const Vec4D& p1, const Vec4D& p2, const Vec4D& p3)

@@ -15,6 +15,11 @@ inline double HyperplaneDistance(const Hyperplane& h, const Vec4D& p)
     return Vec4Dot(h.n, p) + h.d;
 }
 
+// The hyperplane through p across n, a normal of any length, turned away from the origin; along,
+// when given, tells whether its normal kept n's direction. False, with out untouched, when n is
+// too short to have one within tol.
+bool HyperplaneFromNormal(Hyperplane& out, Vec4D n, const Vec4D& p, double tol, bool* along = nullptr);
+
 // False, with out untouched, when the points span no hyperplane (they lie in one 2-plane).
 bool HyperplaneFrom4Points(Hyperplane& out, const Vec4D& p0, const Vec4D& p1, const Vec4D& p2,
                            const Vec4D& p3, double tol);

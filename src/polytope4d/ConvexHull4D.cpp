@@ -79,28 +79,6 @@ bool IsFlat(const Vec4D& p, const Vec4D& a, const Vec4D& b, const Vec4D& c)
     return IsFlat(ApexEdges(p, a, b, c), a, b, c);
 }
 
-// The hyperplane through p with normal along n, as HyperplaneFrom4Points makes it from the same
-// cross product; along tells whether its normal points with n or against it.
-bool PlaneFromCross(Hyperplane& out, Vec4D n, const Vec4D& p, bool& along)
-{
-    if (Vec4IsZero(n, 100.0 * kTol * kTol))
-        return false;
-    Vec4Div(n, Vec4Length(n));
-    const double s = Vec4Dot(n, p);
-    along = s >= 0.0;
-    if (along)
-    {
-        out.n = n;
-        out.d = -s;
-    }
-    else
-    {
-        Vec4Neg(out.n, n);
-        out.d = s;
-    }
-    return true;
-}
-
 // Twice t's area, squared.
 double SquaredArea(const HullTriangle4D& t)
 {
@@ -349,7 +327,7 @@ void ConvexHull4D::Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horiz
             f->mFlags |= HullFacet4D::kPlaneOpen;
             mFlatNew.push_back(f);
         }
-        else if (!PlaneFromCross(f->mPlane, edges.n, p->mPos, along))
+        else if (!HyperplaneFromNormal(f->mPlane, edges.n, p->mPos, kTol, &along))
         {
             f->mPlane = t->Facet()->mPlane;
             OrientNew(f);
