@@ -58,23 +58,6 @@ private:
     bool mSaved;
 };
 
-// Joins the thread, if it still runs, on every way out.
-class ThreadJoiner
-{
-public:
-    explicit ThreadJoiner(std::thread& thread) : mThread(thread) {}
-    ~ThreadJoiner()
-    {
-        if (mThread.joinable())
-            mThread.join();
-    }
-    ThreadJoiner(const ThreadJoiner&) = delete;
-    ThreadJoiner& operator=(const ThreadJoiner&) = delete;
-
-private:
-    std::thread& mThread;
-};
-
 bool Step(const char* caption)
 {
     return ShowProgress(0.5, "%s", caption);
@@ -706,20 +689,19 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     // big model it is found on a thread beside them.
     double radius = 0.0;
     double radiusSq = 0.0;
-    std::thread radiusThread;
+    // Waited for on every way out: the thread reads the records.
+    std::jthread radiusThread;
     if (ElemList::PartsFor(size_t(std::max(s.mNumFaces, 0))) > 1)
     {
         try
         {
-            radiusThread = std::thread([&s, &radius] { radius = s.GetReciprocationRadius(); });
+            radiusThread = std::jthread([&s, &radius] { radius = s.GetReciprocationRadius(); });
         }
         catch (...)
         {
             // No thread to be had: the radius is found below.
         }
     }
-    // Waited for on every way out: the thread reads the records.
-    const ThreadJoiner joinRadius(radiusThread);
     const auto radiusFound = [&] {
         if (radiusThread.joinable())
             radiusThread.join();

@@ -77,6 +77,22 @@ struct CubeEdge
             type->mSlots[i].mRotNext = i;
     }
 };
+// One edge type of two faces on a cube's first edge, owned, with the records its edges are added from.
+struct OneEdgeType
+{
+    explicit OneEdgeType(SimplePoly& cube)
+        : type(SimpEdgeType::Make(&cube.mVerts[0], &cube.mVerts[1], 4.0, 2, head, tail)), owner(head)
+    {
+        records[0].Set(&cube.mFaces[0], 0);
+        records[1].Set(&cube.mFaces[1], 0);
+    }
+
+    SimpEdgeType* head = nullptr;  // before type, which Make links in here
+    SimpEdgeType* tail = nullptr;
+    SimpEdgeType* type;
+    EdgeTypeList owner;
+    EdgeFace records[2];
+};
 }  // namespace
 
 TEST(SimpEdgeTypeTest, NewTypesJoinTheListWithFreshSlots)
@@ -188,13 +204,9 @@ TEST(SimpEdgeTypeTest, BlockRunsCoverEveryInstanceOnceInOrderAndShareTheBytes)
     // Enough edges for blocks from the small first ones up to the largest; the runs must take every
     // instance once, the earlier blocks first, and none may hold much more than its share.
     auto cube = Cube();
-    SimpEdgeType* head = nullptr;
-    SimpEdgeType* tail = nullptr;
-    SimpEdgeType* type = SimpEdgeType::Make(&cube->mVerts[0], &cube->mVerts[1], 4.0, 2, head, tail);
-    EdgeTypeList owner(head);
-    EdgeFace records[2];
-    records[0].Set(&cube->mFaces[0], 0);
-    records[1].Set(&cube->mFaces[1], 0);
+    OneEdgeType one(*cube);
+    SimpEdgeType* type = one.type;
+    EdgeFace* records = one.records;
     constexpr int kEdges = 300000;
     for (int i = 0; i < kEdges; ++i)
     {
@@ -246,13 +258,9 @@ TEST(SimpEdgeTypeTest, InstanceBlocksForeseenAreTheBlocksTaken)
     for (const int edges : {1, 100, 5000, 300000})
     {
         SCOPED_TRACE(edges);
-        SimpEdgeType* head = nullptr;
-        SimpEdgeType* tail = nullptr;
-        SimpEdgeType* type = SimpEdgeType::Make(&cube->mVerts[0], &cube->mVerts[1], 4.0, 2, head, tail);
-        EdgeTypeList owner(head);
-        EdgeFace records[2];
-        records[0].Set(&cube->mFaces[0], 0);
-        records[1].Set(&cube->mFaces[1], 0);
+        OneEdgeType one(*cube);
+        SimpEdgeType* type = one.type;
+        EdgeFace* records = one.records;
         for (int i = 0; i < edges; ++i)
             ASSERT_NE(type->AddEdge(2, records), nullptr);
         const std::vector<size_t> sizes = SimpEdgeType::InstanceBlockSizes(size_t(edges));

@@ -115,6 +115,21 @@ std::unique_ptr<Polytope4D> FromSpec(const PolytopeSpec4D& spec)
     AddSpec(*p, spec);
     return p;
 }
+
+// Types follow their keys, and those of equal keys their measures, within rounding.
+template <size_t N>
+void ExpectTypesInKeyOrder(const std::vector<std::pair<std::array<int, N>, double>>& keys, const std::string& kind)
+{
+    for (size_t i = 1; i < keys.size(); ++i)
+    {
+        SCOPED_TRACE(kind + " type " + std::to_string(i));
+        EXPECT_LE(keys[i - 1].first, keys[i].first);
+        if (keys[i - 1].first == keys[i].first)
+        {
+            EXPECT_LE(keys[i - 1].second, keys[i].second + 1e-7);
+        }
+    }
+}
 }  // namespace
 
 TEST_F(FinishPolytopeTest, TesseractFromItsSquares)
@@ -860,15 +875,7 @@ TEST_F(FinishPolytopeTest, FacesAtASplitEdgeKeyOnItsFacesAfterTheSplit)
                         Vec4LengthSq(centre)});
     }
     ASSERT_GT(keys.size(), 1u);
-    for (size_t i = 1; i < keys.size(); ++i)
-    {
-        SCOPED_TRACE("face type " + std::to_string(i));
-        EXPECT_LE(keys[i - 1].first, keys[i].first);
-        if (keys[i - 1].first == keys[i].first)
-        {
-            EXPECT_LE(keys[i - 1].second, keys[i].second + 1e-7);
-        }
-    }
+    ExpectTypesInKeyOrder(keys, "face");
 }
 
 TEST_F(FinishPolytopeTest, TwoRingsAboutOneEdgeGetAnEdgeEachKnownToBothEnds)
@@ -1294,15 +1301,7 @@ TEST_F(FinishPolytopeTest, TypesChainTheirMembersAndComeInTheOrderOfTheirKeys)
     }
     ASSERT_EQ(int(keys.size()), p.mNumEdges);
     ASSERT_GT(faceCounts.size(), 2u);
-    for (size_t i = 1; i < keys.size(); ++i)
-    {
-        SCOPED_TRACE("edge type " + std::to_string(i));
-        EXPECT_LE(keys[i - 1].first, keys[i].first);
-        if (keys[i - 1].first == keys[i].first)
-        {
-            EXPECT_LE(keys[i - 1].second, keys[i].second + 1e-7);
-        }
-    }
+    ExpectTypesInKeyOrder(keys, "edge");
 
 }
 
