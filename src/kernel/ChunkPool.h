@@ -2,6 +2,7 @@
 
 #include "kernel/HugePages.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,8 +22,8 @@ inline constexpr bool kZeroBytesAreValueInit<T> = true;
 
 // Pool allocator for the many small items of face diagrams and drawn polygons. Items are never
 // returned one by one: a pool is reset (everything free again, memory kept) or freed.
-// Items are value-initialised when their chunk is made and never again, so after a reset each
-// user sets every field it reads.
+// Items are value-initialised when first handed out and never again, so after a reset each user
+// sets every field it reads.
 template <class T>
 class ChunkPool
 {
@@ -44,6 +45,7 @@ public:
             {
                 T* items = mCurrent->items.get() + mCurrent->used;
                 mCurrent->used += n;
+                MakeUpTo(*mCurrent, mCurrent->used);
                 return items;
             }
             need += mCurrent->capacity;
@@ -56,31 +58,23 @@ public:
         auto chunk = std::unique_ptr<Chunk>(new (std::nothrow) Chunk);
         if (!chunk)
             return nullptr;
-        // A big chunk's pages are made present at once before its items are made: page by page,
-        // the first touches cost more than the making.
-        const size_t bytes = size_t(capacity) * sizeof(T);
         T* items = nullptr;
         if constexpr (kZeroed)
         {
             // Fresh pages from the system are zero, and calloc does not write them again.
             items = static_cast<T*>(std::calloc(size_t(capacity), sizeof(T)));
-            if (!items)
-                return nullptr;
-            PrefaultPages(items, bytes);
         }
         else
         {
-            items = static_cast<T*>(::operator new(bytes, std::align_val_t(alignof(T)), std::nothrow));
-            if (!items)
-                return nullptr;
-            PrefaultPages(items, bytes);
-            for (uint64_t i = 0; i < capacity; ++i)
-                new (items + i) T();
+            items = static_cast<T*>(
+                ::operator new(size_t(capacity) * sizeof(T), std::align_val_t(alignof(T)), std::nothrow));
         }
+        if (!items)
+            return nullptr;
         chunk->items.reset(items);
-        chunk->items.get_deleter().count = uint32_t(capacity);
         chunk->capacity = uint32_t(capacity);
         chunk->used = n;
+        MakeUpTo(*chunk, n);
         chunk->next = std::move(mFirst);
         mFirst = std::move(chunk);
         mCurrent = mFirst.get();
@@ -158,8 +152,38 @@ private:
         std::unique_ptr<T, ItemsDeleter> items;
         uint32_t capacity = 0;
         uint32_t used = 0;
+        uint32_t made = 0;  // items made and their pages present, from the first
         std::unique_ptr<Chunk> next;
     };
+
+    // Items made a stretch at a time, a stretch's pages made present at once before its items are
+    // made: page by page, the first touches cost more than the making. A chunk at least doubles
+    // what was tried before it, and on a big job the last one made stays mostly unused: making
+    // all of it at once cleared and wrote pages nobody asked for.
+    static void MakeUpTo(Chunk& chunk, uint32_t needed)
+    {
+        if (needed <= chunk.made)
+            return;
+        constexpr uint64_t kStretchBytes = uint64_t(1) << 20;
+        constexpr uint64_t kStretch = kStretchBytes / sizeof(T) > 0 ? kStretchBytes / sizeof(T) : 1;
+        const uint32_t from = chunk.made;
+        const uint32_t to = uint32_t(std::min<uint64_t>(chunk.capacity, std::max<uint64_t>(needed, from + kStretch)));
+        T* items = chunk.items.get();
+        // From the start of the page the last stretch ended in, which it left for this one.
+        constexpr uintptr_t kPage = 4096;
+        char* const begin = reinterpret_cast<char*>(items);
+        char* first = reinterpret_cast<char*>(items + from);
+        if (from > 0)
+            first = std::max(begin, reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(first) & ~(kPage - 1)));
+        PrefaultPages(first, size_t(reinterpret_cast<char*>(items + to) - first));
+        if constexpr (!kZeroed)
+        {
+            for (uint32_t i = from; i < to; ++i)
+                new (items + i) T();
+        }
+        chunk.made = to;
+        chunk.items.get_deleter().count = to;
+    }
 
     std::unique_ptr<Chunk> mFirst;
     Chunk* mCurrent = nullptr;

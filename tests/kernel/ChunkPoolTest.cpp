@@ -85,7 +85,8 @@ TEST(ChunkPool, ItemsOfClassTypeAreConstructedOnceAndFreedWithThePool)
 namespace
 {
 // Every item of fresh chunks, small and big, starts as a made item (isMade), even where the memory
-// last held items written over and freed.
+// last held items written over and freed: both the items of the request that made the chunk and
+// those handed out after it from the rest of the chunk.
 template <class T, class IsMade>
 void ExpectFreshItemsMade(const T& written, IsMade isMade)
 {
@@ -97,6 +98,10 @@ void ExpectFreshItemsMade(const T& written, IsMade isMade)
             ChunkPool<T> pool;
             T* items = pool.Alloc(n);
             ASSERT_NE(items, nullptr);
+            const uint32_t rest = pool.ChunkCapacity(0) - n;
+            ASSERT_GT(rest, 0u);
+            ASSERT_EQ(pool.Alloc(rest), items + n);
+            ASSERT_EQ(pool.NumChunks(), 1);
             int wrong = 0;
             for (uint32_t i = 0; i < pool.ChunkCapacity(0); ++i)
             {
