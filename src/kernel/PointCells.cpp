@@ -7,13 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-// Cells 64 tolerances wide: a search window reaches a second cell along an axis in about one
-// search of 32.
-constexpr double kTolerancesPerCell = 64.0;
-}  // namespace
-
 PointCells::PointCells(std::vector<Vec3D> points, double tol)
     : mPoints(std::move(points)), mTol(tol), mCellsPerUnit(1.0 / (kTolerancesPerCell * tol))
 {

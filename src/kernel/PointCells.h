@@ -1,10 +1,12 @@
 #pragma once
 
+#include "kernel/HugePages.h"
 #include "kernel/MixBits.h"
 #include "kernel/Vec3D.h"
 #include "kernel/WorkThreads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -39,6 +41,12 @@ public:
     void NearestOfEach(const Vec3D* points, size_t count, int* out) const;
 
     const Vec3D& Point(int index) const { return mPoints[size_t(index)]; }
+
+    // Whether VisitNeighbours would offer any pair of the count points, position(i) giving point i
+    // or null for one left out. A big set of lone points costs a pass and a deal into buckets: no
+    // table is sorted and the points are not copied, where the usual answer is no.
+    template <class Position>
+    static bool AnyTwoNear(size_t count, Position position, double tol);
 
     // Calls visit(index) for each point within the tolerance of p in every coordinate, in no
     // particular order (a point may be visited twice when two cells share a hash).
@@ -150,6 +158,9 @@ private:
         return true;
     }
 
+    // Cells 64 tolerances wide: a search window reaches a second cell along an axis in about one
+    // search of 32.
+    static constexpr double kTolerancesPerCell = 64.0;
     // Cell numbers beyond 2^52 are shared by the outermost cells: they stay exact integers, and the
     // window's neighbours never overflow.
     static constexpr double kReach = 4503599627370496.0;
@@ -157,11 +168,13 @@ private:
     static constexpr int64_t kNanCell = int64_t(1) << 60;
 
     // Inline, with Hash and First: every lookup runs them for each cell of its window.
-    int64_t CellNumber(double c) const
+    int64_t CellNumber(double c) const { return CellOf(c, mCellsPerUnit); }
+
+    static int64_t CellOf(double c, double cellsPerUnit)
     {
         if (std::isnan(c))
             return kNanCell;
-        return int64_t(std::floor(std::clamp(c * mCellsPerUnit, -kReach, kReach)));
+        return int64_t(std::floor(std::clamp(c * cellsPerUnit, -kReach, kReach)));
     }
 
     static uint64_t Hash(int64_t x, int64_t y, int64_t z)
@@ -190,3 +203,124 @@ private:
     double mTol;
     double mCellsPerUnit;
 };
+
+template <class Position>
+bool PointCells::AnyTwoNear(size_t count, Position position, double tol)
+{
+    const double perUnit = 1.0 / (kTolerancesPerCell * tol);
+    enum : uint8_t
+    {
+        kLeftOut,
+        kInOwnCell,  // its window lies inside its own cell
+        kReaching,   // its window reaches past its own cell
+    };
+    std::vector<uint64_t> keys;
+    ReservePresent(keys, count);
+    keys.resize(count);
+    std::vector<uint8_t> kinds(count, kLeftOut);
+    RunInEqualRuns(count, size_t(1) << 14, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const Vec3D* p = position(i);
+            if (!p)
+                continue;
+            keys[i] = Hash(CellOf(p->x, perUnit), CellOf(p->y, perUnit), CellOf(p->z, perUnit));
+            kinds[i] = kInOwnCell;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                if (CellOf((*p)[axis] - tol, perUnit) != CellOf((*p)[axis] + tol, perUnit))
+                    kinds[i] = kReaching;
+            }
+        }
+    });
+
+    // Dealt into buckets by the keys' top bits, a few cells a bucket: the hashes are mixed, so the
+    // buckets fill evenly. A bucket holds every point of the keys in it.
+    int bits = 1;
+    while (bits < 30 && (size_t(4) << bits) < count)
+        ++bits;
+    const int shift = 64 - bits;
+    const size_t numBuckets = size_t(1) << bits;
+    std::vector<uint32_t> starts(numBuckets + 1, 0);
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (kinds[i] != kLeftOut)
+            ++starts[size_t(keys[i] >> shift) + 1];
+    }
+    for (size_t b = 1; b <= numBuckets; ++b)
+        starts[b] += starts[b - 1];
+    struct Dealt
+    {
+        uint64_t key;
+        uint32_t index;
+    };
+    std::vector<Dealt> dealt;
+    ReservePresent(dealt, starts.back());
+    dealt.resize(starts.back());
+    {
+        std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (kinds[i] != kLeftOut)
+                dealt[next[size_t(keys[i] >> shift)]++] = {keys[i], uint32_t(i)};
+        }
+    }
+
+    std::atomic<bool> any{false};
+    const auto near = [&](size_t i, size_t j) { return Vec3Compare(*position(i), *position(j), tol) == 0; };
+    // Points of one key, in both orders, as a lookup from either would compare them.
+    const auto anyInBucket = [&](size_t b) {
+        for (uint32_t x = starts[b]; x < starts[b + 1]; ++x)
+        {
+            for (uint32_t y = x + 1; y < starts[b + 1]; ++y)
+            {
+                const size_t i = dealt[x].index, j = dealt[y].index;
+                if (dealt[x].key == dealt[y].key && (near(i, j) || near(j, i)))
+                    return true;
+            }
+        }
+        return false;
+    };
+    RunInEqualRuns(numBuckets, size_t(1) << 12, [&](size_t begin, size_t end) {
+        for (size_t b = begin; b < end && !any.load(std::memory_order_relaxed); ++b)
+        {
+            if (anyInBucket(b))
+                any.store(true, std::memory_order_relaxed);
+        }
+    });
+    if (any.load())
+        return true;
+    // The few points whose window reaches other cells look those up.
+    const auto reaches = [&](size_t i) {
+        const Vec3D& p = *position(i);
+        int64_t lo[3], hi[3];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            lo[axis] = CellOf(p[axis] - tol, perUnit);
+            hi[axis] = CellOf(p[axis] + tol, perUnit);
+        }
+        for (int64_t x = lo[0]; x <= hi[0]; ++x)
+            for (int64_t y = lo[1]; y <= hi[1]; ++y)
+                for (int64_t z = lo[2]; z <= hi[2]; ++z)
+                {
+                    const uint64_t key = Hash(x, y, z);
+                    if (key == keys[i])
+                        continue;
+                    const size_t b = size_t(key >> shift);
+                    for (uint32_t k = starts[b]; k < starts[b + 1]; ++k)
+                    {
+                        if (dealt[k].key == key && near(i, dealt[k].index))
+                            return true;
+                    }
+                }
+        return false;
+    };
+    RunInEqualRuns(count, size_t(1) << 14, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end && !any.load(std::memory_order_relaxed); ++i)
+        {
+            if (kinds[i] == kReaching && reaches(i))
+                any.store(true, std::memory_order_relaxed);
+        }
+    });
+    return any.load();
+}

@@ -596,21 +596,13 @@ CoincidentRunList CoincidentRuns(SimplePoly& poly)
 }
 
 // Whether two live vertices lie within the tolerance of each other, as the runs above find them:
-// one pass over cells of positions, where the runs sort them all. Most models have no such pair.
+// one pass over the records, where the runs sort them all. Most models have no such pair.
 bool AnyCoincidentVerts(const SimplePoly& poly)
 {
-    std::vector<Vec3D> positions;
-    ReservePresent(positions, size_t(std::max(poly.mNumVerts, 0)));
-    for (int i = 0; i < poly.mNumVerts; ++i)
-    {
-        if (!(poly.mVerts[i].mFlags & E::kTemp))
-            positions.push_back(poly.mVerts[i].mPos);
-    }
-    const PointCells cells(std::move(positions), kTol);
-    // On a few threads: the look-ups of the points near their cells' borders are scattered.
-    std::atomic<bool> any{false};
-    cells.VisitNeighboursInParts([&](int, int) { any.store(true, std::memory_order_relaxed); });
-    return any.load();
+    const SimpleVert* verts = poly.mVerts.get();
+    return PointCells::AnyTwoNear(
+        size_t(std::max(poly.mNumVerts, 0)),
+        [verts](size_t i) { return (verts[i].mFlags & E::kTemp) ? nullptr : &verts[i].mPos; }, kTol);
 }
 
 // The edge types as rotation orbits by the ends of their edges; null unless every edge lies in two

@@ -215,5 +215,76 @@ TEST(PointCellsTest, NeighboursOfEveryPointAreTheOnesItsWindowOffers)
         EXPECT_GT(pairs, 0);
     }
 }
+
+// Whether any pair is near, against the pairs compared one by one: sets with no pair, with one
+// pair inside a cell or across a border along one or more axes, twice the same point, points left
+// out, and points far out or not a number. Big sets, to be shared out over threads.
+TEST(PointCellsTest, AnyTwoNearFindsAPairWhereTheLookupsWould)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double cell = 64.0 * kT;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<Vec3D> apart;
+    for (int i = 0; i < 70000; ++i)
+        apart.push_back({unit(random), unit(random), unit(random)});
+    const auto withPair = [&](Vec3D p, const Vec3D& step, int borderAxes) {
+        std::vector<Vec3D> points = apart;
+        for (int axis = 0; axis < borderAxes; ++axis)
+            p[axis] = std::round(p[axis] / cell) * cell - 0.4 * step[axis];
+        points[1234] = p;
+        points[56789] = {p.x + step.x, p.y + step.y, p.z + step.z};
+        return points;
+    };
+    const Vec3D a{1000.5 * cell, -2000.5 * cell, 300.5 * cell};  // amid a cell
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec3D> points;
+        bool near;
+        int leftOut = -1;
+    };
+    const Case cases[] = {
+        {"apart", apart, false},
+        {"a pair inside a cell", withPair(a, {0.3 * kT, -0.2 * kT, 0.1 * kT}, 0), true},
+        {"a pair across a border", withPair(a, {0.9 * kT, 0.0, 0.0}, 1), true},
+        {"a pair across three borders", withPair(a, {0.8 * kT, 0.7 * kT, 0.9 * kT}, 3), true},
+        {"a pair just too far apart", withPair(a, {2.5 * kT, 0.0, 0.0}, 1), false},
+        {"the same point twice", withPair(a, {0.0, 0.0, 0.0}, 0), true},
+        {"the same point twice, one left out", withPair(a, {0.0, 0.0, 0.0}, 0), false, 56789},
+        {"a staircase, neighbours 0.6 tolerances apart in y at times", Staircase(300, 7), true},
+        {"far out and not a number", {{1e300, 0, 0}, {2e300, 0, 0}, {nan, 0, 0}, {nan, 0, 0}, {0, 0, 0}}, true},
+        {"far out, and one not a number", {{1e300, 0, 0}, {-1e300, 0, 0}, {nan, 0, 0}, {0, 5 * kT, 0}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t n = c.points.size();
+        // The pairs one by one, ordered by x where the points are many (none of them not a number).
+        std::vector<size_t> order;
+        for (size_t i = 0; i < n; ++i)
+            if (int(i) != c.leftOut)
+                order.push_back(i);
+        const bool many = n > 1000;
+        if (many)
+            std::sort(order.begin(), order.end(), [&](size_t i, size_t j) { return c.points[i].x < c.points[j].x; });
+        bool compared = false;
+        for (size_t x = 0; x < order.size() && !compared; ++x)
+            for (size_t y = many ? x + 1 : 0; y < order.size() && !compared; ++y)
+            {
+                const Vec3D& p = c.points[order[x]];
+                const Vec3D& q = c.points[order[y]];
+                if (many && q.x > p.x + 2 * kT)
+                    break;
+                // A coordinate that is not a number compares as near anything, but has cells of
+                // its own: only a point that has one too is looked up.
+                const auto odd = [](const Vec3D& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); };
+                compared = x != y && odd(p) == odd(q) && (Vec3Compare(p, q, kT) == 0 || Vec3Compare(q, p, kT) == 0);
+            }
+        EXPECT_EQ(compared, c.near);
+        const auto position = [&](size_t i) { return int(i) == c.leftOut ? nullptr : &c.points[i]; };
+        EXPECT_EQ(PointCells::AnyTwoNear(n, position, kT), c.near);
+    }
+}
 }  // namespace
 }  // namespace point_cells_test
