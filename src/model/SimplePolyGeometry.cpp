@@ -587,18 +587,30 @@ double SimplePoly::GetReciprocationRadius() const
 
 Vec3D SimplePoly::GetVertexCentroid()
 {
+    // A place counts once however many vertices share it: the rest of a vertex's ring is marked
+    // done. A vertex alone in its ring, as nearly all are, is reached by no other ring, and marking
+    // it cost a second pass writing every record to clear the marks again.
     Vec3D sum;
     int count = 0;
+    bool marked = false;
     for (int i = 0; i < mNumVerts; ++i)
     {
         SimpleVert& vert = mVerts[i];
         if (vert.mFlags & (SimpleElem::kTemp | SimpleElem::kDone))
+        {
+            marked = marked || (vert.mFlags & SimpleElem::kDone);
             continue;
+        }
         Vec3AddTo(sum, vert.mPos);
         ++count;
-        vert.MarkCoincident(SimpleElem::kDone);
+        if (vert.mNextCoincident && vert.mNextCoincident != &vert)
+        {
+            vert.MarkCoincident(SimpleElem::kDone);
+            marked = true;
+        }
     }
-    ClearVertFlags(SimpleElem::kDone);
+    if (marked)
+        ClearVertFlags(SimpleElem::kDone);
     if (count > 0)
         Vec3Div(sum, sum, count);
     return sum;
