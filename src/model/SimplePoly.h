@@ -295,6 +295,7 @@ public:
     void ClearFaceFlags(uint32_t mask);
     void ClearFlags(uint32_t mask);
     void ResetTypeIds();
+    void ResetVertTypeIds();
     void ResetCoincidence();
     void CreateVertexFaceLists(bool force);
     // Every face's corners and every vertex's faces from flat arrays, as stretches of two pools
@@ -325,6 +326,8 @@ public:
     void Scale(double f);
     void StretchAlong(double f, const Vec3D& unitDir);
     void SetNormals(bool all, int firstFace = 0);
+    // SetNormals(true) then ResetTypeIds, with each face's record read once for both.
+    void SetNormalsAndResetTypeIds();
     // Every corner put at unit distance from the centre; false, with the reason told, when a corner
     // is at the centre, or the surface would fold onto itself (corners on one ray at different
     // distances), or (ProjectOntoSphere only) a face would bend.

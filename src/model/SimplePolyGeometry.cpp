@@ -286,19 +286,24 @@ void SimplePoly::ClearFlags(uint32_t mask)
 
 void SimplePoly::ResetTypeIds()
 {
+    ResetVertTypeIds();
     // On a few threads: passes over every record of a big model, each written alone.
-    RunInEqualRuns(size_t(std::max(mNumVerts, 0)), 16384, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-        {
-            mVerts[int(i)].mId = int(i);
-            mVerts[int(i)].mNextOfType = &mVerts[int(i)];
-        }
-    });
     RunInEqualRuns(size_t(std::max(mNumFaces, 0)), 16384, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
         {
             mFaces[int(i)].mId = int(i);
             mFaces[int(i)].mNextOfType = &mFaces[int(i)];
+        }
+    });
+}
+
+void SimplePoly::ResetVertTypeIds()
+{
+    RunInEqualRuns(size_t(std::max(mNumVerts, 0)), 16384, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            mVerts[int(i)].mId = int(i);
+            mVerts[int(i)].mNextOfType = &mVerts[int(i)];
         }
     });
 }
@@ -700,6 +705,26 @@ void SimplePoly::SetNormals(bool all, int firstFace)
         for (int f = first + int(begin); f < first + int(end); ++f)
             SetFaceNormal(mFaces[f], all);
     });
+}
+
+void SimplePoly::SetNormalsAndResetTypeIds()
+{
+    if (mNumVerts <= 2)
+    {
+        ResetTypeIds();
+        return;
+    }
+    // A normal reads nothing of another face's record, nor of the type ids.
+    ElemList::RunInParts(size_t(std::max(mNumFaces, 0)), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            SimpleFace& face = mFaces[int(i)];
+            SetFaceNormal(face, true);
+            face.mId = int(i);
+            face.mNextOfType = &face;
+        }
+    });
+    ResetVertTypeIds();
 }
 
 bool SimplePoly::ProjectCornersOntoSphere()

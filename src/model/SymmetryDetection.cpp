@@ -425,9 +425,8 @@ void SymmetryDetection::PrepareModel()
     }
     {
         TraceGuard trace("SetNormals");
-        mModel.SetNormals(true);
+        mModel.SetNormalsAndResetTypeIds();
     }
-    mModel.ResetTypeIds();
     mTypesFresh = true;
 }
 

@@ -597,6 +597,48 @@ TEST(SimplePolyTest, NormalsPointAwayFromTheCentre)
     EXPECT_TRUE(Vec3Equal(f.mNormal, {0, -1, 0}, 1e-12) || Vec3Equal(f.mNormal, {0, 1, 0}, 1e-12));
 }
 
+// Normals and fresh type ids in one go: every face's normal set, even one set before, and every
+// element a type of its own; a model of two vertices has no normals, but its ids are reset.
+TEST(SimplePolyTest, NormalsAndFreshTypeIdsTogether)
+{
+    auto cube = MakeCube();
+    cube->SetNormals(false);
+    cube->mFaces[2].mNormal = {0, 0, 5};
+    for (int i = 0; i < 8; ++i)
+    {
+        cube->mVerts[i].mId = 3;
+        cube->mVerts[i].mNextOfType = &cube->mVerts[(i + 1) % 8];
+    }
+    for (int f = 0; f < 6; ++f)
+    {
+        cube->mFaces[f].mId = 1;
+        cube->mFaces[f].mNextOfType = &cube->mFaces[(f + 1) % 6];
+    }
+    cube->SetNormalsAndResetTypeIds();
+    const Vec3D outward[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (int f = 0; f < 6; ++f)
+    {
+        EXPECT_TRUE(Vec3Equal(cube->mFaces[f].mNormal, outward[f], 1e-12)) << "face " << f;
+        EXPECT_EQ(cube->mFaces[f].mId, f);
+        EXPECT_EQ(cube->mFaces[f].mNextOfType, &cube->mFaces[f]);
+    }
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(cube->mVerts[i].mId, i);
+        EXPECT_EQ(cube->mVerts[i].mNextOfType, &cube->mVerts[i]);
+    }
+
+    SimplePoly two(2, 1);
+    two.mFaces[0].mNormal = {0, 0, 5};
+    two.mFaces[0].mId = 4;
+    two.mVerts[1].mId = 7;
+    two.SetNormalsAndResetTypeIds();
+    EXPECT_TRUE(Vec3Equal(two.mFaces[0].mNormal, {0, 0, 5}, 0.0));
+    EXPECT_EQ(two.mFaces[0].mId, 0);
+    EXPECT_EQ(two.mFaces[0].mNextOfType, &two.mFaces[0]);
+    EXPECT_EQ(two.mVerts[1].mId, 1);
+}
+
 // A face much smaller than a unit across encloses less area than the tolerance though its corners
 // lie far from one line: it keeps its plane. Corners within the tolerance of one line or one point
 // still give none.
