@@ -197,14 +197,24 @@ private:
 class RecordIndex
 {
 public:
-    explicit RecordIndex(const SimplePoly& s)
-        : mVerts(s.mVerts.get()), mFaces(s.mFaces.get()), mNumVerts(mVerts ? std::max(s.mNumVerts, 0) : 0),
-          mNumFaces(mFaces ? std::max(s.mNumFaces, 0) : 0), mFaceTemp(size_t(mNumFaces))
+    explicit RecordIndex(const SimplePoly& s) : RecordIndex(s, CountOnly{})
     {
+        mFaceTemp.resize(size_t(mNumFaces));
         RunInEqualRuns(size_t(mNumFaces), kRecordsPerRun, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i)
                 mFaceTemp[i] = (mFaces[i].mFlags & SimpleElem::kTemp) != 0;
         });
+    }
+
+    // Without the table of the faces left out, for CountTotals alone (IsLiveFace needs it): the
+    // count reads the face records anyway, and a pass to fill the table read them all once more.
+    struct CountOnly
+    {
+    };
+    RecordIndex(const SimplePoly& s, CountOnly)
+        : mVerts(s.mVerts.get()), mFaces(s.mFaces.get()), mNumVerts(mVerts ? std::max(s.mNumVerts, 0) : 0),
+          mNumFaces(mFaces ? std::max(s.mNumFaces, 0) : 0)
+    {
     }
 
     // Room for the live elements and their arrays in their lists' pools, and the corners of the
@@ -228,9 +238,9 @@ public:
             Totals run;
             for (size_t i = begin; i < end; ++i)
             {
-                if (mFaceTemp[i])
-                    continue;
                 const SimpleFace& f = mFaces[i];
+                if (f.mFlags & SimpleElem::kTemp)
+                    continue;
                 run.faceBytes += PooledSize<Face>(f.mNum);
                 run.corners += size_t(std::max(f.mNum, 0));
                 for (int k = 0; k < f.mNum; ++k)
@@ -646,7 +656,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     auto staged = std::make_unique<Poly>();
     PageToucher pages;
     {
-        const RecordIndex::Totals totals = RecordIndex(s).CountTotals();
+        const RecordIndex::Totals totals = RecordIndex(s, RecordIndex::CountOnly{}).CountTotals();
         staged->mVerts.ReservePool(totals.vertBytes);
         staged->mFaces.ReservePool(totals.faceBytes);
         std::vector<size_t> blocks = Poly::EdgeBlockSizes(totals.corners);
