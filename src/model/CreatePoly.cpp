@@ -133,8 +133,10 @@ public:
     PageToucher(const PageToucher&) = delete;
     PageToucher& operator=(const PageToucher&) = delete;
 
-    // The stretches are touched, then blocks of the sizes given are made, touched and freed, for a
-    // LargeBlockReuse standing until after Join to hand out again.
+    // Blocks of the sizes given are made, touched and freed, for a LargeBlockReuse standing until
+    // after Join to hand out again; then the stretches are touched. The blocks first: the edge
+    // types take theirs while the symmetry is sought, the elements their pools only after it, and a
+    // block asked for before it was freed here came fresh, its pages made twice.
     void Start(std::vector<std::pair<char*, size_t>> stretches, std::vector<size_t> blocks)
     {
         constexpr size_t kWorthAThread = size_t(16) << 20;
@@ -146,8 +148,6 @@ public:
         try
         {
             mThread = std::thread([stretches = std::move(stretches), blocks = std::move(blocks)] {
-                for (const auto& [begin, size] : stretches)
-                    Touch(begin, size);
                 // All held until all are touched: one freed at once would be handed out again for the
                 // next, and the later blocks would come to their users untouched.
                 std::vector<void*> held;
@@ -162,6 +162,8 @@ public:
                 }
                 for (void* block : held)
                     FreeLarge(block);
+                for (const auto& [begin, size] : stretches)
+                    Touch(begin, size);
             });
         }
         catch (...)
