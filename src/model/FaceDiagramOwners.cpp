@@ -166,6 +166,19 @@ void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool seco
             walked.push_back(f);
         faces = walked;
     }
+    // Where each owner of each loop type lies in a face's ring, or no area at all: the same for
+    // every face of the type, and looked up once here rather than once a face.
+    constexpr int32_t kNoArea = INT32_MIN;
+    std::vector<int32_t> areaOrders;
+    for (int k = 0; k < count; ++k)
+    {
+        const LoopType& source = diagram.mLoopTypes[k];
+        for (int i = 0; i < source.mOwnerCount; ++i)
+        {
+            const FaceArea* area = diagram.FindFaceArea(source.mOwners[i].mOwner);
+            areaOrders.push_back(area ? area->mOrder : kNoArea);
+        }
+    }
     std::vector<FaceVert*> ring;
     bool reported = false;
     constexpr size_t kAhead = 8;
@@ -197,6 +210,7 @@ void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool seco
             g = g->mNextCoplanar;
         } while (g && g != f && int(ring.size()) < limit);
         const int ringSize = int(ring.size());
+        size_t at = 0;
         for (int k = 0; k < count; ++k)
         {
             const LoopType& source = diagram.mLoopTypes[k];
@@ -204,6 +218,8 @@ void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool seco
             copy.mOwnerCount = 0;
             if (source.mOwnerCount <= 0)
                 continue;
+            const int32_t* orders = areaOrders.data() + at;
+            at += size_t(source.mOwnerCount);
             copy.mOwners = diagram.mWorkPools->mOwners.Alloc(uint32_t(source.mOwnerCount));
             if (!copy.mOwners)
             {
@@ -217,8 +233,8 @@ void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool seco
                 LoopTypeOwner& entry = copy.mOwners[i];
                 entry.mCount = owner.mCount;
                 entry.mOwner = f;
-                const FaceArea* area = diagram.FindFaceArea(owner.mOwner);
-                if (!area)
+                const int32_t order = orders[i];
+                if (order == kNoArea)
                 {
                     if (!reported)
                         DebugTrace("Can't find face-area\n");
@@ -226,10 +242,10 @@ void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool seco
                     DebugTrace("Can't find face-area for face %d, orig %d\n", f->mIndex, first->mIndex);
                     continue;
                 }
-                if (area->mOrder >= 0 && area->mOrder < ringSize)
-                    entry.mOwner = ring[size_t(area->mOrder)];
+                if (order >= 0 && order < ringSize)
+                    entry.mOwner = ring[size_t(order)];
                 else
-                    DebugTrace("Face %d: its ring of %d has no place %d\n", f->mIndex, ringSize, area->mOrder);
+                    DebugTrace("Face %d: its ring of %d has no place %d\n", f->mIndex, ringSize, order);
             }
         }
     }
