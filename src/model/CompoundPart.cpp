@@ -237,17 +237,18 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
     if (!areas.faces || !areas.verts || count >= size_t(kAgainstBit))
         return false;
     const auto element = [&](size_t id) { return id < numFaces ? faceAll[id] : vertAll[id - numFaces]; };
-    // kNoLink for an element of neither list. Where the model was made in order its neighbours lie
-    // near it in memory, and their own members are read at little cost.
-    const auto numberOf = [&](const FaceVert* n) -> uint32_t {
-        const size_t at = size_t(n->mIndex);
+    // kNoLink for an element of neither list. Which list holds it is told by the tables, the one
+    // the element's neighbours belong to asked first: its list pointer lies in another cache line of
+    // its record, a miss more on every link of a big model.
+    const auto numberOf = [&](const FaceVert* n, bool fromVert) -> uint32_t {
         if (n->mIndex < 0)
             return kNoLink;
-        if (n->mList == &faces)
-            return at < numFaces && faceAll[at] == n ? uint32_t(at) : kNoLink;
-        if (n->mList == &verts)
-            return at < vertAll.size() && vertAll[at] == n ? uint32_t(numFaces + at) : kNoLink;
-        return kNoLink;
+        const size_t at = size_t(n->mIndex);
+        if (fromVert && at < numFaces && faceAll[at] == n)
+            return uint32_t(at);
+        if (at < vertAll.size() && vertAll[at] == n)
+            return uint32_t(numFaces + at);
+        return !fromVert && at < numFaces && faceAll[at] == n ? uint32_t(at) : kNoLink;
     };
     const auto knownArea = [&](size_t id) {
         return id < numFaces ? areas.faces[id] : areas.verts[id - numFaces];
@@ -310,7 +311,7 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
                 const FaceVert* n = e->mNeighbours[k];
                 if (!n)
                     continue;
-                const uint32_t at = numberOf(n);
+                const uint32_t at = numberOf(n, vert);
                 if (at == kNoLink)
                 {
                     unfit.store(true, std::memory_order_relaxed);
