@@ -294,6 +294,14 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
         {
             if (id + 8 < end)
                 __builtin_prefetch(element(id + 8)->mNeighbours.get());
+            // The neighbours' numbers, scattered over the other list, asked for a few elements ahead.
+            if (id + 4 < end)
+            {
+                const FaceVert* ahead = element(id + 4);
+                for (int k = 0; k < ahead->mNumSides; ++k)
+                    if (const FaceVert* n = ahead->mNeighbours[k])
+                        __builtin_prefetch(&n->mIndex);
+            }
             const FaceVert* e = element(id);
             state[id] = IsReversed(e) ? kReversedState : 0;
             contribution[id] = UnsignedArea(knownArea(id)) * std::fabs(Vec3Dot(e->mCentre, e->mZAxis));
