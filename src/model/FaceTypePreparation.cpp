@@ -573,6 +573,38 @@ TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType) : mLis
     WalkChains(walk);
 }
 
+TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType, TypeGroups&& groups) : mList(&list)
+{
+    mTypes = TypesByNumber(firstType, mListOrder);
+    const size_t numSlots = mTypes.size();
+    const size_t numGroups = groups.types.size();
+    const bool whole = groups.ids.size() == numGroups && groups.starts.size() == numGroups + 1 &&
+                       (numGroups == 0 || groups.starts.back() == groups.elements.size());
+    ReservePresent(mFaces, numSlots);
+    mFaces.assign(numSlots, TypeFaces());
+    std::vector<size_t> walk;
+    for (size_t slot = 0; slot < numSlots; ++slot)
+    {
+        if (slot + kFetchAhead < numSlots && mTypes[slot + kFetchAhead])
+            __builtin_prefetch(&mTypes[slot + kFetchAhead]->mFirstFace);
+        const FaceType* t = mTypes[slot];
+        if (!t)
+            continue;
+        const auto at = std::lower_bound(groups.ids.begin(), groups.ids.end(), t->mTypeId);
+        const size_t g = size_t(at - groups.ids.begin());
+        bool kept = whole && g < numGroups && *at == t->mTypeId && groups.types[g] == t && !t->mCoplanarSource;
+        const uint32_t begin = kept ? groups.starts[g] : 0, end = kept ? groups.starts[g + 1] : 0;
+        kept = kept && begin < end && int64_t(end - begin) == int64_t(t->mCount) &&
+               groups.elements[begin] == t->mFirstFace;
+        if (kept)
+            mFaces[slot] = TypeFaces(groups.elements.data() + begin, end - begin);
+        else
+            walk.push_back(slot);
+    }
+    mBlocks.push_back(std::move(groups.elements));
+    WalkChains(walk);
+}
+
 void TypeMembers::WalkChains(const std::vector<size_t>& slots)
 {
     if (slots.empty())

@@ -123,8 +123,9 @@ void SplitChiralClasses(Poly& poly)
     poly.ClearElementFlags(kPrePassMark);
 }
 
-// One new face type per run of equal ids, the runs taken in id order (ties by list order).
-void CreateTypesById(Poly& poly, ElemList& list, bool dual)
+// One new face type per run of equal ids, the runs taken in id order (ties by list order). groups,
+// when given, gets the runs as they were made.
+void CreateTypesById(Poly& poly, ElemList& list, bool dual, TypeGroups* groups = nullptr)
 {
     PolySide& side = poly.GetSide(dual);
     // Ids sorted beside their elements: sorting the elements would fetch two scattered ones per
@@ -151,10 +152,22 @@ void CreateTypesById(Poly& poly, ElemList& list, bool dual)
         {
             type = side.NewFaceType(&poly, nullptr, id, index++);
             type->mFirstFace = elements[i].second;
+            if (groups)
+            {
+                groups->types.push_back(type);
+                groups->ids.push_back(id);
+                groups->starts.push_back(uint32_t(i));
+            }
         }
         type->mLastFace = elements[i].second;
         ++type->mCount;
         typeAt[i] = type;
+    }
+    if (groups)
+    {
+        groups->starts.push_back(uint32_t(elements.size()));
+        ReservePresent(groups->elements, elements.size());
+        groups->elements.resize(elements.size());
     }
     ElemList::RunInParts(elements.size(), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
@@ -163,6 +176,8 @@ void CreateTypesById(Poly& poly, ElemList& list, bool dual)
             e->mFaceType = typeAt[i];
             const bool more = i + 1 < elements.size() && typeAt[i + 1] == typeAt[i];
             e->mNextOfType = more ? elements[i + 1].second : nullptr;
+            if (groups)
+                groups->elements[i] = e;
         }
     });
 }
@@ -734,12 +749,15 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     // read and write only the vertices and their side: on a big model they are found on a thread
     // beside the faces'. Not where the face selected before is selected again, which tells the
     // shell, or where the trace would interleave.
-    const auto findVertTypes = [this, given, &vertSide] {
+    // Where the group is given, the tables of the types' members are made from the runs the types
+    // were made of.
+    TypeGroups faceGroups, vertGroups;
+    const auto findVertTypes = [this, given, &vertSide, &vertGroups] {
         DebugTrace("Create dual faces\n");
         if (!given)
             CreateDualTypes(*this);
         else
-            CreateTypesById(*this, mVerts, true);
+            CreateTypesById(*this, mVerts, true, &vertGroups);
         DebugTrace("Dual SortFaceTypes by face\n");
         SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypesByFirstFace);
         FindCoplanarFaces(mVerts, given ? vertSide.mFirstFaceType : nullptr);
@@ -761,7 +779,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     }
 
     DebugTrace("Create base faces\n");
-    CreateTypesById(*this, mFaces, false);
+    CreateTypesById(*this, mFaces, false, given ? &faceGroups : nullptr);
     DebugTrace("SortFaceTypes by face\n");
     SortFaceTypes(faceSide.mFirstFaceType, faceSide.mLastFaceType, CompareFaceTypesByFirstFace);
     FindCoplanarFaces(mFaces, given ? faceSide.mFirstFaceType : nullptr);
@@ -865,12 +883,12 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         const GroupTurns turns(*mGroup);
         const auto faceFrames = [&] {
             DebugTrace("SetRotSymAndReorientAxes\n");
-            const TypeMembers& members = faceTable.emplace(mFaces, faceSide.mFirstFaceType);
+            const TypeMembers& members = faceTable.emplace(mFaces, faceSide.mFirstFaceType, std::move(faceGroups));
             SetRotSymAndReorientAxesOfSide(faceSide.mFirstFaceType, mGroup.get(), members, turns);
         };
         const auto vertFrames = [&] {
             DebugTrace("Dual SetRotSymAndReorientAxes\n");
-            const TypeMembers& members = vertTable.emplace(mVerts, vertSide.mFirstFaceType);
+            const TypeMembers& members = vertTable.emplace(mVerts, vertSide.mFirstFaceType, std::move(vertGroups));
             SetRotSymAndReorientAxesOfSide(vertSide.mFirstFaceType, mGroup.get(), members, turns);
             members.ForEachListed(vertSide.mFirstFaceType, [](FaceType* t) { TakeCoplanarFirstFace(t); });
             DebugTrace("Dual SortFaceTypes\n");
