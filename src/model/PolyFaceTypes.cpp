@@ -732,7 +732,9 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     PolySide& faceSide = GetSide(false);
     PolySide& vertSide = GetSide(true);
 
-    ClearAnalysis();
+    // The search for coplanar faces below clears every element's Coplanar flag, and nothing reads
+    // the flag before: a new model's elements are not visited for it here.
+    ClearAnalysis(true);
     if (!given)
     {
         CatalogueRowFacts row;
