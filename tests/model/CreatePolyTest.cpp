@@ -131,7 +131,8 @@ TEST_F(CreatePolyTest, AnalysisAfterTheTypesWereDroppedClearsStaleCoplanarMarks)
     poly.mFaces.mFirst->mFlags |= FaceVert::kCoplanar;
     poly.mVerts.mLast->mFlags |= FaceVert::kCoplanar;
     ASSERT_TRUE(poly.SetFaceTypes(std::move(group), true, true));
-    for (const ElemList* list : {static_cast<const ElemList*>(&poly.mFaces), static_cast<const ElemList*>(&poly.mVerts)})
+    const ElemList* lists[] = {&poly.mFaces, &poly.mVerts};
+    for (const ElemList* list : lists)
         for (const FaceVert* e = list->mFirst; e; e = e->mNext)
         {
             EXPECT_FALSE(e->mFlags & FaceVert::kCoplanar) << "element " << e->mIndex;
