@@ -192,8 +192,9 @@ private:
     // The entries and their hashes from the members of every type, on a few threads.
     void FillFromMembers(FaceType* firstType, const TypeMembers& members);
 
-    // Entries stay in list order; the lookup goes through (cell hash, entry index) pairs sorted by hash,
-    // far cheaper to sort than the entries. Equal hashes of different cells are told apart by the cell.
+    // Entries stay in list order; the lookup goes through (cell hash, entry index) pairs grouped by the
+    // top bits of the hash, far cheaper to move than the entries. Equal hashes of different cells are
+    // told apart by the cell.
     UninitLargeVector<Entry> mEntries;
     LargeVector<std::pair<uint64_t, uint32_t>> mByHash;
     // Where the pairs of each run of hashes sharing their top bits start (one entry more at the end):
