@@ -291,9 +291,9 @@ int WindingAboutCentre(const FaceVert& f)
 // windings are then read off it and the faces' flags, not from their corners again.
 void CalcDensity(Poly& poly, const std::vector<int8_t>& listed)
 {
-    // The windings read every face's corners: worked out over a few threads. Each face's share of
-    // the sum, a type's solid angle taken or given back, is found on them too; only the sum is left
-    // to this thread, in list order.
+    // Unless they are known, the windings read every face's corners: worked out over a few threads.
+    // Each face's share of the sum, a type's solid angle taken or given back, is found on them too;
+    // only the sum is left to this thread, in list order.
     const std::vector<FaceVert*>& faces = poly.mFaces.Elements();
     const bool known = listed.size() == faces.size() && faces.size() == size_t(poly.mFaces.mCount);
     std::vector<int8_t> windings(known ? 0 : size_t(poly.mFaces.mCount));
