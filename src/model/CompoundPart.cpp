@@ -237,17 +237,18 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
     if (!areas.faces || !areas.verts || count >= size_t(kAgainstBit))
         return false;
     const auto element = [&](size_t id) { return id < numFaces ? faceAll[id] : vertAll[id - numFaces]; };
-    // kNoLink for an element of neither list. Where the model was made in order its neighbours lie
-    // near it in memory, and their own members are read at little cost.
-    const auto numberOf = [&](const FaceVert* n) -> uint32_t {
-        const size_t at = size_t(n->mIndex);
+    // kNoLink for an element of neither list. Which list holds it is told by the tables, the one
+    // the element's neighbours belong to asked first: its list pointer lies in another cache line of
+    // its record, a miss more on every link of a big model.
+    const auto numberOf = [&](const FaceVert* n, bool fromVert) -> uint32_t {
         if (n->mIndex < 0)
             return kNoLink;
-        if (n->mList == &faces)
-            return at < numFaces && faceAll[at] == n ? uint32_t(at) : kNoLink;
-        if (n->mList == &verts)
-            return at < vertAll.size() && vertAll[at] == n ? uint32_t(numFaces + at) : kNoLink;
-        return kNoLink;
+        const size_t at = size_t(n->mIndex);
+        if (fromVert && at < numFaces && faceAll[at] == n)
+            return uint32_t(at);
+        if (at < vertAll.size() && vertAll[at] == n)
+            return uint32_t(numFaces + at);
+        return !fromVert && at < numFaces && faceAll[at] == n ? uint32_t(at) : kNoLink;
     };
     const auto knownArea = [&](size_t id) {
         return id < numFaces ? areas.faces[id] : areas.verts[id - numFaces];
@@ -293,6 +294,14 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
         {
             if (id + 8 < end)
                 __builtin_prefetch(element(id + 8)->mNeighbours.get());
+            // The neighbours' numbers, scattered over the other list, asked for a few elements ahead.
+            if (id + 4 < end)
+            {
+                const FaceVert* ahead = element(id + 4);
+                for (int k = 0; k < ahead->mNumSides; ++k)
+                    if (const FaceVert* n = ahead->mNeighbours[k])
+                        __builtin_prefetch(&n->mIndex);
+            }
             const FaceVert* e = element(id);
             state[id] = IsReversed(e) ? kReversedState : 0;
             contribution[id] = UnsignedArea(knownArea(id)) * std::fabs(Vec3Dot(e->mCentre, e->mZAxis));
@@ -310,7 +319,7 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
                 const FaceVert* n = e->mNeighbours[k];
                 if (!n)
                     continue;
-                const uint32_t at = numberOf(n);
+                const uint32_t at = numberOf(n, vert);
                 if (at == kNoLink)
                 {
                     unfit.store(true, std::memory_order_relaxed);

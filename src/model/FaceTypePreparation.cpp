@@ -531,20 +531,26 @@ TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType) : mLis
             ++start[size_t(slot) + 1];
     for (size_t slot = 0; slot < numSlots; ++slot)
         start[slot + 1] += start[slot];
+    // The list's order must be the chain's: each face's link names the next face filed. Checked as
+    // the faces are filed, against the link of the one filed before in the slot: a table of the
+    // links beside the block would be as big as the block.
     std::vector<FaceVert*> block = PresentVector<FaceVert*>(start.back());
-    std::vector<FaceVert*> links = PresentVector<FaceVert*>(start.back());
+    std::vector<FaceVert*> expected(numSlots, nullptr);
+    std::vector<uint8_t> unlinked(numSlots, 0);
     {
         std::vector<uint32_t> fill(start.begin(), start.end() - 1);
         for (size_t i = 0; i < all.size(); ++i)
         {
             if (slotOf[i] < 0)
                 continue;
-            const uint32_t k = fill[size_t(slotOf[i])]++;
+            const size_t slot = size_t(slotOf[i]);
+            const uint32_t k = fill[slot]++;
             block[k] = all[i];
-            links[k] = linkOf[i];
+            if (k > start[slot] && expected[slot] != all[i])
+                unlinked[slot] = 1;
+            expected[slot] = linkOf[i];
         }
     }
-    // The list's order must be the chain's: each face's link names the next face filed.
     ReservePresent(mFaces, numSlots);
     mFaces.assign(numSlots, TypeFaces());
     std::vector<size_t> walk;
@@ -556,15 +562,46 @@ TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType) : mLis
         if (!t)
             continue;
         const uint32_t begin = start[slot], end = start[slot + 1];
-        bool inOrder = begin < end && block[begin] == t->mFirstFace;
-        for (uint32_t k = begin; inOrder && k < end; ++k)
-            inOrder = links[k] == (k + 1 < end ? block[k + 1] : nullptr);
+        const bool inOrder =
+            begin < end && block[begin] == t->mFirstFace && !unlinked[slot] && expected[slot] == nullptr;
         if (inOrder)
             mFaces[slot] = TypeFaces(block.data() + begin, end - begin);
         else
             walk.push_back(slot);
     }
     mBlocks.push_back(std::move(block));
+    WalkChains(walk);
+}
+
+TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType, TypeGroups&& groups) : mList(&list)
+{
+    mTypes = TypesByNumber(firstType, mListOrder);
+    const size_t numSlots = mTypes.size();
+    const size_t numGroups = groups.types.size();
+    const bool whole = groups.ids.size() == numGroups && groups.starts.size() == numGroups + 1 &&
+                       (numGroups == 0 || groups.starts.back() == groups.elements.size());
+    ReservePresent(mFaces, numSlots);
+    mFaces.assign(numSlots, TypeFaces());
+    std::vector<size_t> walk;
+    for (size_t slot = 0; slot < numSlots; ++slot)
+    {
+        if (slot + kFetchAhead < numSlots && mTypes[slot + kFetchAhead])
+            __builtin_prefetch(&mTypes[slot + kFetchAhead]->mFirstFace);
+        const FaceType* t = mTypes[slot];
+        if (!t)
+            continue;
+        const auto at = std::lower_bound(groups.ids.begin(), groups.ids.end(), t->mTypeId);
+        const size_t g = size_t(at - groups.ids.begin());
+        bool kept = whole && g < numGroups && *at == t->mTypeId && groups.types[g] == t && !t->mCoplanarSource;
+        const uint32_t begin = kept ? groups.starts[g] : 0, end = kept ? groups.starts[g + 1] : 0;
+        kept = kept && begin < end && int64_t(end - begin) == int64_t(t->mCount) &&
+               groups.elements[begin] == t->mFirstFace;
+        if (kept)
+            mFaces[slot] = TypeFaces(groups.elements.data() + begin, end - begin);
+        else
+            walk.push_back(slot);
+    }
+    mBlocks.push_back(std::move(groups.elements));
     WalkChains(walk);
 }
 

@@ -42,10 +42,24 @@ using TypeFaces = std::span<FaceVert* const>;
 // index table of the side's list: following the chains waits for each face in turn, which on a big
 // model cost more than what the steps do with the faces. A type whose chain the list does not give
 // in order is walked along its chain. Valid while the chains and the types' numbers stay as they are.
+// The elements of a side as its types were made from their ids: grouped by type, each group in the
+// order of the list, which is the order of the type's chain as made; the types and their ids in the
+// order of the groups, and where each group starts.
+struct TypeGroups
+{
+    std::vector<FaceVert*> elements;
+    std::vector<const FaceType*> types;
+    std::vector<int32_t> ids;      // ascending
+    std::vector<uint32_t> starts;  // one more than the types
+};
+
 class TypeMembers
 {
 public:
     TypeMembers(const ElemList& list, const FaceType* firstType);
+    // From the groups the types were made of, where no chain was relinked since but those of types
+    // with a coplanar source, which are walked: the list itself is not read again.
+    TypeMembers(const ElemList& list, const FaceType* firstType, TypeGroups&& groups);
     // Null for a type that was not in the side's list of types when this was made.
     const TypeFaces* Of(const FaceType* type) const;
     // Files the lists again after the side's types were sorted and renumbered, and takes the lists
@@ -178,8 +192,9 @@ private:
     // The entries and their hashes from the members of every type, on a few threads.
     void FillFromMembers(FaceType* firstType, const TypeMembers& members);
 
-    // Entries stay in list order; the lookup goes through (cell hash, entry index) pairs sorted by hash,
-    // far cheaper to sort than the entries. Equal hashes of different cells are told apart by the cell.
+    // Entries stay in list order; the lookup goes through (cell hash, entry index) pairs grouped by the
+    // top bits of the hash, far cheaper to move than the entries. Equal hashes of different cells are
+    // told apart by the cell.
     UninitLargeVector<Entry> mEntries;
     LargeVector<std::pair<uint64_t, uint32_t>> mByHash;
     // Where the pairs of each run of hashes sharing their top bits start (one entry more at the end):

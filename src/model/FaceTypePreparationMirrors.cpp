@@ -1,7 +1,6 @@
 #include "model/FaceTypePreparation.h"
 
 #include "kernel/HugePages.h"
-#include "kernel/KeyIndexSort.h"
 #include "kernel/Mat3.h"
 #include "kernel/Tolerance.h"
 #include "model/DiagramMap.h"
@@ -227,19 +226,26 @@ FaceCentreIndex::FaceCentreIndex(FaceType* firstType, const TypeMembers* members
         for (size_t i = 0; i < mEntries.size(); ++i)
             mByHash.emplace_back(HashOf(mEntries[i].cell), uint32_t(i));
     }
-    SortByKeyThenIndex(mByHash);
-
     // About two entries a run: the hashes are mixed, so their top bits spread the entries evenly.
+    // The entries are dealt into their runs in the order they were made, not sorted: a lookup reads
+    // its few whole, and what it finds does not hang on their order.
     int bits = 1;
     while (bits < 31 && (size_t(1) << bits) < mByHash.size() / 2)
         ++bits;
     mRunShift = 64 - bits;
-    mRunStarts.assign((size_t(1) << bits) + 1, uint32_t(mByHash.size()));
-    for (size_t k = mByHash.size(); k-- > 0;)
-        mRunStarts[size_t(mByHash[k].first >> mRunShift)] = uint32_t(k);
-    // A run without entries starts where the next one does.
-    for (size_t r = mRunStarts.size() - 1; r-- > 0;)
-        mRunStarts[r] = std::min(mRunStarts[r], mRunStarts[r + 1]);
+    const size_t numRuns = size_t(1) << bits;
+    mRunStarts.assign(numRuns + 1, 0);
+    for (const auto& entry : mByHash)
+        ++mRunStarts[size_t(entry.first >> mRunShift) + 1];
+    for (size_t r = 0; r < numRuns; ++r)
+        mRunStarts[r + 1] += mRunStarts[r];
+    LargeVector<std::pair<uint64_t, uint32_t>> dealt;
+    ReservePresent(dealt, mByHash.size());
+    dealt.resize(mByHash.size());
+    std::vector<uint32_t> next(mRunStarts.begin(), mRunStarts.end() - 1);
+    for (const auto& entry : mByHash)
+        dealt[next[size_t(entry.first >> mRunShift)]++] = entry;
+    mByHash.swap(dealt);
 }
 
 void FaceCentreIndex::FillFromMembers(FaceType* firstType, const TypeMembers& members)
@@ -330,10 +336,10 @@ std::pair<FaceType*, FaceVert*> FaceCentreIndex::FindImage(FaceType* type, const
                 const uint64_t hash = HashOf(cell);
                 const size_t run = size_t(hash >> mRunShift);
                 const auto runEnd = mByHash.begin() + std::ptrdiff_t(mRunStarts[run + 1]);
-                auto k = std::lower_bound(mByHash.begin() + std::ptrdiff_t(mRunStarts[run]), runEnd,
-                                          std::pair<uint64_t, uint32_t>{hash, 0});
-                for (; k != runEnd && k->first == hash; ++k)
+                for (auto k = mByHash.begin() + std::ptrdiff_t(mRunStarts[run]); k != runEnd; ++k)
                 {
+                    if (k->first != hash)
+                        continue;
                     const Entry* e = &mEntries[k->second];
                     if (e->cell.x != x || e->cell.y != y || e->cell.z != z)
                         continue;

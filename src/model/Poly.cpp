@@ -143,13 +143,15 @@ void Poly::Clear(bool keepMembers)
         Init();
 }
 
-void Poly::ClearAnalysis()
+void Poly::ClearAnalysis(bool leaveCoplanarMarks)
 {
     mGroup.reset();
     const bool hasTypes = mSides[0].mFirstFaceType || mSides[1].mFirstFaceType;
     // Each element clears only its own marks: a big model's go over a few threads.
     for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
     {
+        if (!hasTypes && leaveCoplanarMarks)
+            break;
         list->ParallelForEach([hasTypes](FaceVert* e) {
             e->mFlags &= ~FaceVert::kCoplanar;
             if (!hasTypes)

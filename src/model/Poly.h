@@ -158,8 +158,9 @@ public:
     // Frees everything the model owns, then Init unless keepMembers.
     void Clear(bool keepMembers = false);
     // Drops the group in force, the face types of both sides with every element's link to them,
-    // and the stellations and facetings built on them.
-    void ClearAnalysis();
+    // and the stellations and facetings built on them. leaveCoplanarMarks: the caller clears every
+    // element's Coplanar flag itself, and a model without types has its elements left unvisited.
+    void ClearAnalysis(bool leaveCoplanarMarks = false);
     void FreeEdges();
     void ResetElementEdges();
 

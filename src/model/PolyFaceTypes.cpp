@@ -123,8 +123,9 @@ void SplitChiralClasses(Poly& poly)
     poly.ClearElementFlags(kPrePassMark);
 }
 
-// One new face type per run of equal ids, the runs taken in id order (ties by list order).
-void CreateTypesById(Poly& poly, ElemList& list, bool dual)
+// One new face type per run of equal ids, the runs taken in id order (ties by list order). groups,
+// when given, gets the runs as they were made.
+void CreateTypesById(Poly& poly, ElemList& list, bool dual, TypeGroups* groups = nullptr)
 {
     PolySide& side = poly.GetSide(dual);
     // Ids sorted beside their elements: sorting the elements would fetch two scattered ones per
@@ -151,10 +152,22 @@ void CreateTypesById(Poly& poly, ElemList& list, bool dual)
         {
             type = side.NewFaceType(&poly, nullptr, id, index++);
             type->mFirstFace = elements[i].second;
+            if (groups)
+            {
+                groups->types.push_back(type);
+                groups->ids.push_back(id);
+                groups->starts.push_back(uint32_t(i));
+            }
         }
         type->mLastFace = elements[i].second;
         ++type->mCount;
         typeAt[i] = type;
+    }
+    if (groups)
+    {
+        groups->starts.push_back(uint32_t(elements.size()));
+        ReservePresent(groups->elements, elements.size());
+        groups->elements.resize(elements.size());
     }
     ElemList::RunInParts(elements.size(), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
@@ -163,6 +176,8 @@ void CreateTypesById(Poly& poly, ElemList& list, bool dual)
             e->mFaceType = typeAt[i];
             const bool more = i + 1 < elements.size() && typeAt[i + 1] == typeAt[i];
             e->mNextOfType = more ? elements[i + 1].second : nullptr;
+            if (groups)
+                groups->elements[i] = e;
         }
     });
 }
@@ -251,27 +266,43 @@ void CreateDualTypes(Poly& poly)
     }
 }
 
-// Which way a face's polygon, as it runs (its Reversed flag turning it), winds about the centre:
-// +1, -1, or 0 when its plane passes through the centre.
-int WindingAboutCentre(const FaceVert& f)
+// Which way a face's polygon of the given area winds about the centre as its corners are listed,
+// its Reversed flag left aside: +1, -1, or 0 when its plane passes through the centre.
+int ListedWinding(const FaceVert& f, double area)
 {
     const double offset = Vec3Dot(f.mZAxis, f.mCentre);
-    const double area = f.GetArea();
     if (IsZeroTol(offset, kTol) || area == 0.0)
         return 0;
-    const int side = (area > 0.0) == (offset > 0.0) ? 1 : -1;
-    return (f.mFlags & FaceVert::kReversed) ? -side : side;
+    return (area > 0.0) == (offset > 0.0) ? 1 : -1;
 }
 
-void CalcDensity(Poly& poly)
+// The winding as the polygon runs, its Reversed flag turning it.
+int TurnedWinding(const FaceVert& f, int listed)
 {
-    // The windings read every face's corners: worked out over a few threads. Each face's share of
-    // the sum, a type's solid angle taken or given back, is found on them too; only the sum is left
-    // to this thread, in list order.
+    return (f.mFlags & FaceVert::kReversed) ? -listed : listed;
+}
+
+int WindingAboutCentre(const FaceVert& f)
+{
+    return TurnedWinding(f, ListedWinding(f, f.GetArea()));
+}
+
+// listed: every face's ListedWinding by index, when the measures of the faces found them; the
+// windings are then read off it and the faces' flags, not from their corners again.
+void CalcDensity(Poly& poly, const std::vector<int8_t>& listed)
+{
+    // Unless they are known, the windings read every face's corners: worked out over a few threads.
+    // Each face's share of the sum, a type's solid angle taken or given back, is found on them too;
+    // only the sum is left to this thread, in list order.
     const std::vector<FaceVert*>& faces = poly.mFaces.Elements();
-    std::vector<int8_t> windings(size_t(poly.mFaces.mCount));
-    poly.mFaces.ParallelForEach(
-        [&windings](FaceVert* f) { windings[size_t(f->mIndex)] = int8_t(WindingAboutCentre(*f)); });
+    const bool known = listed.size() == faces.size() && faces.size() == size_t(poly.mFaces.mCount);
+    std::vector<int8_t> windings(known ? 0 : size_t(poly.mFaces.mCount));
+    if (!known)
+        poly.mFaces.ParallelForEach(
+            [&windings](FaceVert* f) { windings[size_t(f->mIndex)] = int8_t(WindingAboutCentre(*f)); });
+    const auto windingOf = [&](const FaceVert* f) {
+        return known ? TurnedWinding(*f, listed[size_t(f->mIndex)]) : windings[size_t(f->mIndex)];
+    };
     std::vector<int8_t> shares(faces.size(), 0);
     std::vector<double> angles(faces.size(), 0.0);
     std::atomic<bool> oneSided{false}, againstType{false};
@@ -296,9 +327,8 @@ void CalcDensity(Poly& poly)
             // winds about the centre the other way while running with the surface the same way: its
             // share is then taken away, as its own solid angle would be.
             const FaceVert* lead = t->mFirstFace;
-            const int first =
-                lead->mList == &poly.mFaces ? windings[size_t(lead->mIndex)] : WindingAboutCentre(*lead);
-            const int own = first == 0 ? 0 : windings[size_t(f->mIndex)];
+            const int first = lead->mList == &poly.mFaces ? windingOf(lead) : WindingAboutCentre(*lead);
+            const int own = first == 0 ? 0 : windingOf(f);
             if (first != 0 ? own == first : same)
                 shares[i] = 1;
             else if (first == 0 || own == -first)
@@ -702,7 +732,9 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     PolySide& faceSide = GetSide(false);
     PolySide& vertSide = GetSide(true);
 
-    ClearAnalysis();
+    // The search for coplanar faces below clears every element's Coplanar flag, and nothing reads
+    // the flag before: a new model's elements are not visited for it here.
+    ClearAnalysis(true);
     if (!given)
     {
         CatalogueRowFacts row;
@@ -719,12 +751,15 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     // read and write only the vertices and their side: on a big model they are found on a thread
     // beside the faces'. Not where the face selected before is selected again, which tells the
     // shell, or where the trace would interleave.
-    const auto findVertTypes = [this, given, &vertSide] {
+    // Where the group is given, the tables of the types' members are made from the runs the types
+    // were made of.
+    TypeGroups faceGroups, vertGroups;
+    const auto findVertTypes = [this, given, &vertSide, &vertGroups] {
         DebugTrace("Create dual faces\n");
         if (!given)
             CreateDualTypes(*this);
         else
-            CreateTypesById(*this, mVerts, true);
+            CreateTypesById(*this, mVerts, true, &vertGroups);
         DebugTrace("Dual SortFaceTypes by face\n");
         SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypesByFirstFace);
         FindCoplanarFaces(mVerts, given ? vertSide.mFirstFaceType : nullptr);
@@ -746,7 +781,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     }
 
     DebugTrace("Create base faces\n");
-    CreateTypesById(*this, mFaces, false);
+    CreateTypesById(*this, mFaces, false, given ? &faceGroups : nullptr);
     DebugTrace("SortFaceTypes by face\n");
     SortFaceTypes(faceSide.mFirstFaceType, faceSide.mLastFaceType, CompareFaceTypesByFirstFace);
     FindCoplanarFaces(mFaces, given ? faceSide.mFirstFaceType : nullptr);
@@ -787,13 +822,19 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         faceAngles.angle = PresentVector<double>(size_t(mFaces.mCount));
         faceAngles.state = PresentVector<uint8_t>(size_t(mFaces.mCount), KnownSolidAngles::kNone);
     }
-    const auto centroid = [findParts](std::vector<double>& areas, KnownSolidAngles* angles) {
-        return [findParts, &areas, angles](FaceVert* e) {
+    // And the faces' windings about the centre, which the density asks: only their flags may change
+    // meanwhile.
+    std::vector<int8_t> faceWindings(findParts ? size_t(mFaces.mCount) : 0);
+    const auto centroid = [findParts](std::vector<double>& areas, KnownSolidAngles* angles,
+                                      std::vector<int8_t>* windings) {
+        return [findParts, &areas, angles, windings](FaceVert* e) {
             e->CalcCentroid();
             if (!findParts)
                 return;
             const size_t i = size_t(e->mIndex);
             areas[i] = e->GetArea();
+            if (windings)
+                (*windings)[i] = int8_t(ListedWinding(*e, areas[i]));
             if (angles && e->mFaceType && e->mFaceType->mFirstFace == e)
             {
                 angles->angle[i] = e->GetSolidAngle();
@@ -844,12 +885,12 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         const GroupTurns turns(*mGroup);
         const auto faceFrames = [&] {
             DebugTrace("SetRotSymAndReorientAxes\n");
-            const TypeMembers& members = faceTable.emplace(mFaces, faceSide.mFirstFaceType);
+            const TypeMembers& members = faceTable.emplace(mFaces, faceSide.mFirstFaceType, std::move(faceGroups));
             SetRotSymAndReorientAxesOfSide(faceSide.mFirstFaceType, mGroup.get(), members, turns);
         };
         const auto vertFrames = [&] {
             DebugTrace("Dual SetRotSymAndReorientAxes\n");
-            const TypeMembers& members = vertTable.emplace(mVerts, vertSide.mFirstFaceType);
+            const TypeMembers& members = vertTable.emplace(mVerts, vertSide.mFirstFaceType, std::move(vertGroups));
             SetRotSymAndReorientAxesOfSide(vertSide.mFirstFaceType, mGroup.get(), members, turns);
             members.ForEachListed(vertSide.mFirstFaceType, [](FaceType* t) { TakeCoplanarFirstFace(t); });
             DebugTrace("Dual SortFaceTypes\n");
@@ -881,7 +922,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
                     vertFrames();
                     vertMirrors();
                     retro = MarkRetroFaces(*this);
-                    ParallelForEachReadingCorners(mVerts, centroid(vertAreas, nullptr));
+                    ParallelForEachReadingCorners(mVerts, centroid(vertAreas, nullptr, nullptr));
                     mVerts.CalcDensities();
                     vertErrors = kept.Take();
                 });
@@ -895,7 +936,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         {
             faceFrames();
             faceMirrors();
-            ParallelForEachReadingCorners(mFaces, centroid(faceAreas, &faceAngles));
+            ParallelForEachReadingCorners(mFaces, centroid(faceAreas, &faceAngles, &faceWindings));
             vertThread.join();
             facesMeasured = vertsMeasured = vertDensities = true;
             InternalErrorsKept::Report(vertErrors);
@@ -916,9 +957,9 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     KeepProgressAnswering();
     DebugTrace("CalcCentroid\n");
     if (!facesMeasured)
-        ParallelForEachReadingCorners(mFaces, centroid(faceAreas, &faceAngles));
+        ParallelForEachReadingCorners(mFaces, centroid(faceAreas, &faceAngles, &faceWindings));
     if (!vertsMeasured)
-        ParallelForEachReadingCorners(mVerts, centroid(vertAreas, nullptr));
+        ParallelForEachReadingCorners(mVerts, centroid(vertAreas, nullptr, nullptr));
     DebugTrace("SortCoplanarFaces\n");
     SortCoplanarFaces(&mFaces, faceSide.mFirstFaceType);
     SortCoplanarFaces(&mVerts, vertSide.mFirstFaceType);
@@ -975,7 +1016,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         faceSide.SetFaceTurnings(&mSurfaceArea, &faceMembers, &mFaces, &faceAngles);
         // Only the faces' solid angles make the density: the vertices' are left unmeasured.
         mDualSurfaceArea = vertSide.GetSurfaceArea(&vertMembers);
-        CalcDensity(*this);
+        CalcDensity(*this, faceWindings);
         const bool firstOneSided = mFirstPart && (mFirstPart->mFlags & CompoundPart::kOneSided);
         if (!mPolytope && !IsCompound() && mFirstPart && !firstOneSided && GetGenus() == 0 && !mixed &&
             mDensity >= 0.999 && mDensity <= 1.001 && !(mFlags & kConvex))

@@ -115,6 +115,33 @@ TEST_F(CreatePolyTest, ReciprocationRadiusWithoutUsableEdgesIsFinite)
     EXPECT_DOUBLE_EQ(noFaces->GetReciprocationRadius(), 2.0);
 }
 
+// The analysis of a model whose types were dropped clears the Coplanar marks the elements still
+// carry: a cube has no two faces, nor two vertex planes, in one plane. Its faces and its vertices are
+// one type each again.
+TEST_F(CreatePolyTest, AnalysisAfterTheTypesWereDroppedClearsStaleCoplanarMarks)
+{
+    auto source = MakeModel(Cube());
+    Poly poly;
+    ASSERT_TRUE(CreatePoly(source.get(), &poly, false, true));
+    ASSERT_TRUE(poly.mGroup);
+    std::unique_ptr<SymGroup> group = SymGroup::Copy(poly.mGroup.get());
+    ASSERT_TRUE(group);
+    poly.ClearAnalysis(true);
+    ASSERT_EQ(poly.GetSide(false).mFirstFaceType, nullptr);
+    poly.mFaces.mFirst->mFlags |= FaceVert::kCoplanar;
+    poly.mVerts.mLast->mFlags |= FaceVert::kCoplanar;
+    ASSERT_TRUE(poly.SetFaceTypes(std::move(group), true, true));
+    const ElemList* lists[] = {&poly.mFaces, &poly.mVerts};
+    for (const ElemList* list : lists)
+        for (const FaceVert* e = list->mFirst; e; e = e->mNext)
+        {
+            EXPECT_FALSE(e->mFlags & FaceVert::kCoplanar) << "element " << e->mIndex;
+            EXPECT_EQ(e->mNextCoplanar, nullptr) << "element " << e->mIndex;
+        }
+    EXPECT_EQ(poly.GetSide(false).GetNumFaceTypes(), 1);
+    EXPECT_EQ(poly.GetSide(true).GetNumFaceTypes(), 1);
+}
+
 TEST_F(CreatePolyTest, HemiFacesHavePolesAtInfinity)
 {
     for (const HemiPolyhedron& h : HemiPolyhedra())

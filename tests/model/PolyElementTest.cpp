@@ -494,6 +494,63 @@ TEST(TypeMembersTest, RefiledListsFollowNewNumbersAndChangedChains)
     side.DropFaceTypes();
 }
 
+// Made from the groups the types were made of, the lists are the types' chains, as a table read
+// from the list gives them: a group its type's chain no longer starts with, and the group of a type
+// with a coplanar source, whose chain may have been relinked since, are walked along the chains.
+TEST(TypeMembersTest, ListsFromTheTypesGroupsAreTheirChains)
+{
+    Poly poly;
+    const std::vector<FaceVert*> f = CubeFacesInListOrder(poly);
+    ASSERT_EQ(f.size(), 6u);
+    PolySide& side = poly.GetSide(false);
+    const std::vector<FaceType*> types = AppendTypes(poly, {{1, 0}, {2, 1}, {3, 2}});
+    FaceType* a = types[0];
+    FaceType* b = types[1];
+    FaceType* c = types[2];
+    const std::pair<FaceType*, std::vector<int>> made[] = {{a, {0, 3}}, {b, {4}}, {c, {1, 2, 5}}};
+    TypeGroups groups;
+    for (const auto& [type, faces] : made)
+    {
+        groups.types.push_back(type);
+        groups.ids.push_back(type->mTypeId);
+        groups.starts.push_back(uint32_t(groups.elements.size()));
+        for (int i : faces)
+        {
+            type->AddFace(f[size_t(i)]);
+            groups.elements.push_back(f[size_t(i)]);
+        }
+    }
+    groups.starts.push_back(uint32_t(groups.elements.size()));
+    // b's chain starts at a face its group does not hold; c, with a coplanar source, keeps its
+    // first face but runs on in another order.
+    b->mFirstFace = f[3];
+    f[3]->mNextOfType = f[4];
+    a->mLastFace = f[0];
+    f[0]->mNextOfType = nullptr;
+    --a->mCount;
+    ++b->mCount;
+    c->mCoplanarSource = a;
+    f[1]->mNextOfType = f[5];
+    f[5]->mNextOfType = f[2];
+    f[2]->mNextOfType = nullptr;
+    c->mLastFace = f[2];
+
+    const TypeMembers read(poly.mFaces, side.mFirstFaceType);
+    const TypeMembers fromGroups(poly.mFaces, side.mFirstFaceType, std::move(groups));
+    const std::pair<FaceType*, std::vector<int>> chains[] = {{a, {0}}, {b, {3, 4}}, {c, {1, 5, 2}}};
+    for (const auto& [type, faces] : chains)
+    {
+        std::vector<FaceVert*> chain;
+        for (int i : faces)
+            chain.push_back(f[size_t(i)]);
+        ASSERT_TRUE(fromGroups.Of(type) && read.Of(type)) << "type " << type->mTypeId;
+        EXPECT_EQ(Listed(*fromGroups.Of(type)), chain) << "type " << type->mTypeId;
+        EXPECT_EQ(Listed(*read.Of(type)), chain) << "type " << type->mTypeId;
+    }
+    c->mCoplanarSource = nullptr;
+    side.DropFaceTypes();
+}
+
 TEST(FaceVertTest, RotateNeighboursTurnsCornersAndEdgesTogether)
 {
     {

@@ -321,14 +321,20 @@ TEST(FaceTypePreparation, AFaceListedTheOtherWayRoundIsTurnedToFaceOut)
 TEST(FaceTypePreparation, MirrorImageTypesPairUpAndTheSecondTakesReflectedFrames)
 {
     // Whatever frames the second type had, turned about the faces or facing in, it ends with the
-    // reflected ones.
+    // reflected ones; whether each type is checked alone or the side's types through the index of
+    // their faces' centres.
     struct Case
     {
         const char* name;
         double turn;
         bool facingIn;
+        bool bySide;
     };
-    const Case kCases[] = {{"frames as found", 0.0, false}, {"frames turned", 0.7, false}, {"faces in", -2.1, true}};
+    const Case kCases[] = {{"frames as found", 0.0, false, false},
+                           {"frames turned", 0.7, false, false},
+                           {"faces in", -2.1, true, false},
+                           {"frames turned, the side at once", 0.7, false, true},
+                           {"faces in, the side at once", -2.1, true, true}};
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.name);
@@ -366,8 +372,13 @@ TEST(FaceTypePreparation, MirrorImageTypesPairUpAndTheSecondTakesReflectedFrames
             }
             Vec3Cross(g->mYAxis, g->mZAxis, g->mXAxis);
         }
-        CheckReflectivity(a);
-        CheckReflectivity(b);
+        if (c.bySide)
+            CheckReflectivityOfSide(poly.GetSide(false).mFirstFaceType);
+        else
+        {
+            CheckReflectivity(a);
+            CheckReflectivity(b);
+        }
         EXPECT_TRUE(scripted.services.calls.empty());
 
         EXPECT_EQ(a->mMirrorFace, b);
