@@ -11,8 +11,6 @@
 // What the rotation axis tester's walk and the pass that packs its tables share.
 namespace rotation_axis
 {
-using E = SimpleElem;
-
 inline bool NormalFits(const Vec3D& a, const Vec3D& b)
 {
     return Vec3Equal(a, b, kTol) || Vec3EqualNeg(a, b, kTol);
@@ -37,7 +35,7 @@ bool ImagesUniqueAt(const SimpleVert& v, NormalOf normalOf)
     auto apart = [](const Vec3D& a, const Vec3D& b) {
         return !Vec3Equal(a, b, 2.0 * kTol) && !Vec3EqualNeg(a, b, 2.0 * kTol);
     };
-    if (v.mFlags & E::kTemp)
+    if (v.mFlags & SimpleElem::kTemp)
         return true;
     if ((v.mNextCoincident && v.mNextCoincident != &v) || v.mNum > ElementLookup::kFewEntries)
         return false;
@@ -63,4 +61,5 @@ constexpr uint8_t kOnRecord = 0x0f;
 constexpr uint8_t kMetaDone = 0x10;
 constexpr uint8_t kMetaTemp = 0x20;
 constexpr uint8_t kMetaRing = 0x40;  // other vertices share this one's place
+
 }  // namespace rotation_axis

@@ -10,6 +10,8 @@ using namespace rotation_axis;
 
 namespace
 {
+static_assert(sizeof(RotationAxisTester::PackedVert) == 64, "a packed vertex fills one cache line");
+
 std::unique_ptr<RotationAxisTester::Tables> NewTables(int numFaces, int numVerts)
 {
     using R = RotationAxisTester;
@@ -18,9 +20,7 @@ std::unique_ptr<RotationAxisTester::Tables> NewTables(int numFaces, int numVerts
     tables->faceNormals = PresentVector<Vec3D, LargeBlockAllocator<Vec3D>>(faces);
     tables->cornerSums = PresentVector<Vec3D, LargeBlockAllocator<Vec3D>>(faces);
     tables->centroidSums = PresentVector<Vec3D, LargeBlockAllocator<Vec3D>>(verts);
-    tables->vertPos = PresentVector<Vec3D, LargeBlockAllocator<Vec3D>>(verts);
-    tables->vertFaces = PresentVector<int32_t, LargeBlockAllocator<int32_t>>(verts * R::kVertRow);
-    tables->vertMeta = PresentVector<uint8_t, LargeBlockAllocator<uint8_t>>(verts);
+    tables->verts = PresentVector<R::PackedVert, LargeBlockAllocator<R::PackedVert>>(verts);
     tables->faceCorners = PresentVector<int32_t, LargeBlockAllocator<int32_t>>(faces * R::kFaceRow);
     tables->faceMeta = PresentVector<uint8_t, LargeBlockAllocator<uint8_t>>(faces);
     return tables;
@@ -29,8 +29,7 @@ std::unique_ptr<RotationAxisTester::Tables> NewTables(int numFaces, int numVerts
 bool TablesFit(const RotationAxisTester::Tables& t, size_t faces, size_t verts)
 {
     return t.faceNormals.size() == faces && t.cornerSums.size() == faces && t.centroidSums.size() == verts &&
-           t.vertPos.size() == verts && t.vertFaces.size() == verts * RotationAxisTester::kVertRow &&
-           t.vertMeta.size() == verts && t.faceCorners.size() == faces * RotationAxisTester::kFaceRow &&
+           t.verts.size() == verts && t.faceCorners.size() == faces * RotationAxisTester::kFaceRow &&
            t.faceMeta.size() == faces;
 }
 
@@ -38,9 +37,9 @@ bool TablesFit(const RotationAxisTester::Tables& t, size_t faces, size_t verts)
 uint8_t MetaOf(const SimpleElem& e, int num, int row)
 {
     uint8_t meta = num >= 0 && num <= row ? uint8_t(num) : kOnRecord;
-    if (e.mFlags & E::kDone)
+    if (e.mFlags & SimpleElem::kDone)
         meta |= kMetaDone;
-    if (e.mFlags & E::kTemp)
+    if (e.mFlags & SimpleElem::kTemp)
         meta |= kMetaTemp;
     return meta;
 }
@@ -119,7 +118,8 @@ void RotationAxisTester::FillCentroidSums(std::unique_ptr<Tables> made)
                 meta |= kMetaRing;
                 in = in && PlaceInModelArray(v.mNextCoincident, verts, numVerts) >= 0;
             }
-            int32_t* row = &t.vertFaces[i * kVertRow];
+            PackedVert& packed = t.verts[i];
+            int32_t* row = packed.faces;
             // The sum as SumFaceCentroids makes it, term by term in list order.
             Vec3D sum;
             for (int k = 0; k < num; ++k)
@@ -137,15 +137,15 @@ void RotationAxisTester::FillCentroidSums(std::unique_ptr<Tables> made)
                     continue;
                 }
                 // The centroid as GetCentroid makes it.
-                const int corners = (t.faceMeta[size_t(at)] & kRowLength) == kOnRecord ? faces[at].mNum
-                                                                                        : t.faceMeta[size_t(at)] & kRowLength;
+                const int row = t.faceMeta[size_t(at)] & kRowLength;
+                const int corners = row == kOnRecord ? faces[at].mNum : row;
                 Vec3D centroid = t.cornerSums[size_t(at)];
                 if (corners > 0)
                     Vec3Div(centroid, centroid, corners);
                 Vec3AddTo(sum, centroid);
             }
-            t.vertPos[i] = v.mPos;
-            t.vertMeta[i] = meta;
+            packed.pos = v.mPos;
+            packed.meta = meta;
             t.centroidSums[i] = sum;
         }
         if (!in)

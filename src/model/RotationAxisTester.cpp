@@ -1,5 +1,6 @@
 #include "model/RotationAxisTester.h"
 
+#include "kernel/FetchAhead.h"
 #include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
@@ -20,6 +21,7 @@ using namespace rotation_axis;
 
 namespace
 {
+using E = SimpleElem;
 constexpr uint32_t kMerged = E::kEdgeTypeMark;  // scratch of the type merge
 
 // The sweep's order: height along the axis, then squared distance from the centre (each within
@@ -136,6 +138,9 @@ struct RotationAxisTester::RecordView
     {
         return f->MatchesUnder(*other, normal, first, m);
     }
+    static void FetchRowAhead(Vert) {}
+    static void FetchFacesAhead(Vert) {}
+    static void FetchCornersAhead(Vert) {}
     // ForFacesNear by normal; with the normals filled, faces whose normal cannot fit are passed
     // over without reading their records, as every visit would turn them down.
     template <typename Visit>
@@ -186,22 +191,22 @@ struct RotationAxisTester::TableView
     SimpleFace* FacePtr(Face f) const { return &tester.mModel.mFaces[f]; }
     static int VertIndex(Vert v) { return v; }
     static int FaceIndex(Face f) { return f; }
-    bool VertFlagged(Vert v, uint32_t flag) const { return (t.vertMeta[size_t(v)] & MetaBit(flag)) != 0; }
+    bool VertFlagged(Vert v, uint32_t flag) const { return (t.verts[size_t(v)].meta & MetaBit(flag)) != 0; }
     bool FaceFlagged(Face f, uint32_t flag) const { return (t.faceMeta[size_t(f)] & MetaBit(flag)) != 0; }
     static uint8_t MetaBit(uint32_t flag) { return flag == E::kDone ? kMetaDone : flag == E::kTemp ? kMetaTemp : 0; }
     int VertNum(Vert v) const
     {
-        const int n = t.vertMeta[size_t(v)] & kRowLength;
+        const int n = t.verts[size_t(v)].meta & kRowLength;
         return n == kOnRecord ? VertPtr(v)->mNum : n;
     }
     Face FaceAt(Vert v, int i) const
     {
-        if ((t.vertMeta[size_t(v)] & kRowLength) == kOnRecord)
+        if ((t.verts[size_t(v)].meta & kRowLength) == kOnRecord)
             return IndexOf(VertPtr(v)->GetFace(i));
-        return t.vertFaces[size_t(v) * kVertRow + size_t(i)];
+        return t.verts[size_t(v)].faces[i];
     }
-    const Vec3D& Pos(Vert v) const { return t.vertPos[size_t(v)]; }
-    bool InRing(Vert v) const { return (t.vertMeta[size_t(v)] & kMetaRing) != 0; }
+    const Vec3D& Pos(Vert v) const { return t.verts[size_t(v)].pos; }
+    bool InRing(Vert v) const { return (t.verts[size_t(v)].meta & kMetaRing) != 0; }
     Vert NextCoincident(Vert v) const { return InRing(v) ? IndexOf(VertPtr(v)->mNextCoincident) : kNoVert; }
     const Vec3D& CentroidSum(Vert v) const { return t.centroidSums[size_t(v)]; }
     int FaceNum(Face f) const
@@ -233,6 +238,50 @@ struct RotationAxisTester::TableView
     bool Matches(Face f, Face other, const Vec3D& normal, const Vec3D& first, const Mat3& m) const
     {
         return FaceMatchesUnder(*this, f, other, normal, first, m);
+    }
+    void FetchRowAhead(Vert v) const
+    {
+        if (v < 0)
+            return;
+        FetchAhead(&t.verts[size_t(v)]);
+        FetchAhead(&t.centroidSums[size_t(v)]);
+    }
+    // The faces and then their corners, for the stages of fetching ahead.
+    void FetchFacesAhead(Vert v) const
+    {
+        ForRowFaces(v, [&](size_t f) {
+            FetchAhead(&t.faceNormals[f]);
+            FetchAhead(&t.faceCorners[f * kFaceRow]);
+            FetchAhead(&t.cornerSums[f]);
+        });
+    }
+    void FetchCornersAhead(Vert v) const
+    {
+        ForRowFaces(v, [&](size_t f) {
+            const int corners = t.faceMeta[f] & kRowLength;
+            for (int c = 0; c < corners && corners != kOnRecord; ++c)
+            {
+                const Vert corner = t.faceCorners[f * kFaceRow + size_t(c)];
+                if (corner >= 0 && corner != v)
+                {
+                    FetchAhead(&t.verts[size_t(corner)]);
+                    FetchAhead(&t.centroidSums[size_t(corner)]);
+                }
+            }
+        });
+    }
+    template <typename Fn>
+    void ForRowFaces(Vert v, Fn fn) const
+    {
+        if (v < 0)
+            return;
+        const PackedVert& packed = t.verts[size_t(v)];
+        const int n = packed.meta & kRowLength;
+        for (int i = 0; i < n && n != kOnRecord; ++i)
+        {
+            if (packed.faces[i] >= 0)
+                fn(size_t(packed.faces[i]));
+        }
     }
     template <typename Visit>
     void ForFacesFacing(Vert y, const Vec3D& normal, Visit visit) const
@@ -728,6 +777,14 @@ bool RotationAxisTester::Walk(const View& view, int k, int start)
     // The end grows as neighbours' groups are added.
     for (int g = start; g < mCount; g += k)
     {
+        // The groups next in line are fetched ahead in stages, rows first, then their faces,
+        // then the faces' corners, each once the stage before is in: the walk waits on little else.
+        for (int j = 0; j < k && g + 3 * k + j < mCount; ++j)
+            view.FetchRowAhead(view.FromWork(mWork[size_t(g + 3 * k + j)]));
+        for (int j = 0; j < k && g + 2 * k + j < mCount; ++j)
+            view.FetchFacesAhead(view.FromWork(mWork[size_t(g + 2 * k + j)]));
+        for (int j = 0; j < k && g + k + j < mCount; ++j)
+            view.FetchCornersAhead(view.FromWork(mWork[size_t(g + k + j)]));
         const Vert x = view.FromWork(mWork[size_t(g)]);
         const int numFaces = view.VertNum(x);
         for (int i = 0; i < numFaces; ++i)

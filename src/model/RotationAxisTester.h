@@ -63,6 +63,16 @@ public:
     bool ImagesUnique();
     // The tables FillCentroidSums writes, made present: on a big model they may be made on another
     // thread while the model is prepared. Null when there is no room.
+    static constexpr int kVertRow = 6;
+    static constexpr int kFaceRow = 4;
+    // A vertex as the walk reads it, on a cache line of its own.
+    struct PackedVert
+    {
+        Vec3D pos;
+        int32_t faces[kVertRow];  // face indices
+        uint8_t meta;             // the list's length and the flags the walk reads
+        uint8_t unused[15];
+    };
     struct Tables
     {
         LargeVector<Vec3D> faceNormals;
@@ -71,17 +81,13 @@ public:
         // What the walk over a big model reads of its records, packed by index: each record spreads
         // its position, lists and flags over several cache lines, and the walk waits on those reads.
         // A list too long for its row stays on its record.
-        LargeVector<Vec3D> vertPos;
-        LargeVector<int32_t> vertFaces;    // kVertRow a vertex, face indices
-        LargeVector<uint8_t> vertMeta;     // the list's length and the flags the walk reads
+        LargeVector<PackedVert> verts;
         LargeVector<int32_t> faceCorners;  // kFaceRow a face, vertex indices
         LargeVector<uint8_t> faceMeta;
         bool imagesUnique = false;
         // Whether the walk may read the packed tables: images unique, every entry in the model's arrays.
         bool walkable = false;
     };
-    static constexpr int kVertRow = 6;
-    static constexpr int kFaceRow = 4;
     static std::unique_ptr<Tables> MakeTables(int numFaces, int numVerts) noexcept;
     // Every vertex's sum of face centroids, and every face's normal, at once on a few threads, for
     // tests that will walk the whole model (ImagesUnique's answer on the way); another tester of

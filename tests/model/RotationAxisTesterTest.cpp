@@ -72,6 +72,21 @@ std::unique_ptr<SimplePoly> Geodesic(int frequency)
     return sphere;
 }
 
+// The pyramid of apex (0, 0, 1) on a regular polygon of the given sides.
+std::unique_ptr<SimplePoly> Pyramid(int sides)
+{
+    std::vector<Vec3D> points = {{0.0, 0.0, 1.0}};
+    for (int i = 0; i < sides; ++i)
+    {
+        const double a = 2.0 * 3.14159265358979323846 * i / sides;
+        points.push_back({std::cos(a), std::sin(a), -0.5});
+    }
+    auto model = MakeModel(ConvexSolid(points));
+    model->CreateVertexFaceLists(true);
+    model->ResetTypeIds();
+    return model;
+}
+
 // The model's vertex that lies along dir, or null.
 SimpleVert* VertAlong(SimplePoly& poly, const Vec3D& dir)
 {
@@ -319,15 +334,6 @@ TEST(RotationAxisTesterTest, ImagesAreUniqueOnlyWhereNoTwoFacesRoundAVertexCanMa
 {
     // The answer is the same whether it is worked out alone or while the tables of a walk over the
     // whole model are filled.
-    // A pyramid on a 13-gon: its apex has more faces than are compared pair by pair.
-    std::vector<Vec3D> pyramid = {{0.0, 0.0, 1.0}};
-    for (int i = 0; i < 13; ++i)
-    {
-        const double a = 2.0 * 3.14159265358979323846 * i / 13.0;
-        pyramid.push_back({std::cos(a), std::sin(a), -0.5});
-    }
-    auto pyramidModel = MakeModel(ConvexSolid(pyramid));
-    pyramidModel->CreateVertexFaceLists(true);
     struct Case
     {
         const char* name;
@@ -339,7 +345,8 @@ TEST(RotationAxisTesterTest, ImagesAreUniqueOnlyWhereNoTwoFacesRoundAVertexCanMa
         {"snub dodecahedron", Solid("snub dodecahedron"), true},
         {"cube with its top given twice", CubeWithTop(false), false},
         {"cube with its top cut in two", CubeWithTop(true), false},
-        {"pyramid on a 13-gon", std::move(pyramidModel), false},
+        // Its apex has more faces than are compared pair by pair.
+        {"pyramid on a 13-gon", Pyramid(13), false},
     };
     for (Case& c : cases)
     {
@@ -381,33 +388,17 @@ TEST(RotationAxisTesterTest, TheWalkOverPackedTablesMakesTheRecordsWalksGroupsAn
     const Vec3D threeFold = ico->mFaces[0].GetCentroid();
     Vec3D twoFold;
     Vec3Add(twoFold, ico->mFaces[0].GetVert(0)->mPos, ico->mFaces[0].GetVert(1)->mPos);
-    auto vertexOn = [](const Vec3D& axis) {
-        return [axis](SimplePoly& poly) {
+    // The seed: the model's vertex along the axis, or with onFace its face facing along it.
+    auto seedOn = [](const Vec3D& axis, bool onFace) {
+        return [axis, onFace](SimplePoly& poly) {
             Seed seed;
-            seed.vert = VertAlong(poly, axis);
-            seed.sides = seed.vert ? seed.vert->mNum : 0;
+            if (onFace)
+                seed.face = FaceWithNormal(poly, axis);
+            else
+                seed.vert = VertAlong(poly, axis);
+            seed.sides = seed.face ? seed.face->mNum : seed.vert ? seed.vert->mNum : 0;
             return seed;
         };
-    };
-    auto faceFacing = [](const Vec3D& axis) {
-        return [axis](SimplePoly& poly) {
-            Seed seed;
-            seed.face = FaceWithNormal(poly, axis);
-            seed.sides = seed.face ? seed.face->mNum : 0;
-            return seed;
-        };
-    };
-    auto pyramid = [] {
-        std::vector<Vec3D> points = {{0.0, 0.0, 1.0}};
-        for (int i = 0; i < 7; ++i)
-        {
-            const double a = 2.0 * 3.14159265358979323846 * i / 7.0;
-            points.push_back({std::cos(a), std::sin(a), -0.5});
-        }
-        auto model = MakeModel(ConvexSolid(points));
-        model->CreateVertexFaceLists(true);
-        model->ResetTypeIds();
-        return model;
     };
     auto snub = Solid("snub dodecahedron");
     const Vec3D pentagon = [&] {
@@ -423,22 +414,23 @@ TEST(RotationAxisTesterTest, TheWalkOverPackedTablesMakesTheRecordsWalksGroupsAn
     // face orbits.
     constexpr int V = 1442, F = 2880;
     Case cases[] = {
-        {"geodesic, five-fold", [] { return Geodesic(12); }, vertexOn(fiveFold), fiveFold, 5, true, true,
+        {"geodesic, five-fold", [] { return Geodesic(12); }, seedOn(fiveFold, false), fiveFold, 5, true, true,
          (V - 2) / 5 + 2, F / 5},
-        {"geodesic, three-fold", [] { return Geodesic(12); }, vertexOn(threeFold), threeFold, 3, true, true,
+        {"geodesic, three-fold", [] { return Geodesic(12); }, seedOn(threeFold, false), threeFold, 3, true, true,
          (V - 2) / 3 + 2, F / 3},
-        {"geodesic, two-fold", [] { return Geodesic(12); }, vertexOn(twoFold), twoFold, 2, true, true,
+        {"geodesic, two-fold", [] { return Geodesic(12); }, seedOn(twoFold, false), twoFold, 2, true, true,
          (V - 2) / 2 + 2, F / 2},
-        {"geodesic, six-fold about a three-fold axis", [] { return Geodesic(12); }, vertexOn(threeFold), threeFold,
+        {"geodesic, six-fold about a three-fold axis", [] { return Geodesic(12); }, seedOn(threeFold, false), threeFold,
          6, false, true, -1, -1},
         // Pentagons are longer than a packed row: their corners are read from the records. The
         // turn fixes the two pentagons it runs through.
-        {"snub dodecahedron, five-fold", [] { return Solid("snub dodecahedron"); }, faceFacing(pentagon), pentagon, 5,
+        {"snub dodecahedron, five-fold", [] { return Solid("snub dodecahedron"); }, seedOn(pentagon, true), pentagon, 5,
          true, true, 60 / 5, (92 - 2) / 5 + 2},
         // The apex has more faces than a row holds.
-        {"heptagonal pyramid, seven-fold", pyramid, vertexOn({0, 0, 1}), {0, 0, 1}, 7, true, true, 2, 2},
+        {"heptagonal pyramid, seven-fold", [] { return Pyramid(7); }, seedOn({0, 0, 1}, false), {0, 0, 1}, 7, true,
+         true, 2, 2},
         // Two faces in one place: images are not unique, and the walk keeps to the records.
-        {"cube with its top given twice", [] { return CubeWithTop(false); }, faceFacing({0, 0, 1}), {0, 0, 1}, 4,
+        {"cube with its top given twice", [] { return CubeWithTop(false); }, seedOn({0, 0, 1}, true), {0, 0, 1}, 4,
          true, false, -1, -1},
     };
     for (const Case& c : cases)
