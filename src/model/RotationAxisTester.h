@@ -61,8 +61,6 @@ public:
     // Whether no two faces round any vertex can be the image of one face (nor vertices share a
     // place); worked out once, as the model does not change while the tester lives.
     bool ImagesUnique();
-    // The tables FillCentroidSums writes, made present: on a big model they may be made on another
-    // thread while the model is prepared. Null when there is no room.
     static constexpr int kVertRow = 6;
     static constexpr int kFaceRow = 4;
     // A vertex as the walk reads it, on a cache line of its own.
@@ -73,6 +71,8 @@ public:
         uint8_t meta;             // the list's length and the flags the walk reads
         uint8_t unused[15];
     };
+    // The tables FillCentroidSums writes, made present: on a big model they may be made on another
+    // thread while the model is prepared. Null when there is no room.
     struct Tables
     {
         LargeVector<Vec3D> faceNormals;
@@ -90,9 +90,9 @@ public:
     };
     static std::unique_ptr<Tables> MakeTables(int numFaces, int numVerts) noexcept;
     // Every vertex's sum of face centroids, and every face's normal, at once on a few threads, for
-    // tests that will walk the whole model (ImagesUnique's answer on the way); another tester of
-    // the same model may share them. In
-    // the tables given where they fit the model as it now is, else in tables made here.
+    // tests that will walk the whole model (ImagesUnique's answer on the way), with the packed
+    // tables the walk then reads; another tester of the same model may share them. In the tables
+    // given where they fit the model as it now is, else in tables made here.
     void FillCentroidSums(std::unique_ptr<Tables> made = nullptr);
     void ShareCentroidSums(const RotationAxisTester& from);
     // Reports are kept until GiveHeldMessages, which gives them in order and lets later ones through.
