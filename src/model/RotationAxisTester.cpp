@@ -99,8 +99,13 @@ RotationAxisTester::RotationAxisTester(SimplePoly& model, int maxOrder)
     : mModel(model), mVertDone(size_t(std::max(model.mNumVerts, 0)), 0),
       mFaceDone(size_t(std::max(model.mNumFaces, 0)), 0), mLookup(model)
 {
-    // A passing test reaches every vertex and face: the tables never grow by copying.
-    ReservePresent(mWork, size_t(std::max(maxOrder, 1)) * size_t(std::max(model.mNumVerts, 1)));
+    // A passing test reaches every vertex and face: the tables never grow by copying. Each vertex
+    // stands in the work array once, but a vertex on the axis k times: room for the worst case,
+    // and pages made present for the usual one, a vertex a place with two on the axis and a group
+    // on trial.
+    const size_t order = size_t(std::max(maxOrder, 1)), verts = size_t(std::max(model.mNumVerts, 1));
+    mWork.reserve(order * verts);
+    PrefaultPages(mWork.data(), std::min(order * verts, verts + 3 * order) * sizeof(SimpleVert*));
     ReservePresent(mFaceImages, mFaceDone.size());
     ReservePresent(mDoneVerts, mVertDone.size());
     ReservePresent(mDoneFaces, mFaceDone.size());
