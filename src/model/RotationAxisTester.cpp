@@ -1,10 +1,13 @@
 #include "model/RotationAxisTester.h"
 
+#include "kernel/FetchAhead.h"
 #include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "model/AxisTurn.h"
 #include "model/ElemList.h"
+#include "model/FaceMatching.h"
+#include "model/RotationAxisPacking.h"
 #include "model/SimpleAdjacency.h"
 #include "model/SimplePoly.h"
 #include "model/TypeMergeTable.h"
@@ -14,15 +17,12 @@
 #include <cstdint>
 #include <optional>
 
+using namespace rotation_axis;
+
 namespace
 {
 using E = SimpleElem;
 constexpr uint32_t kMerged = E::kEdgeTypeMark;  // scratch of the type merge
-
-bool NormalFits(const Vec3D& a, const Vec3D& b)
-{
-    return Vec3Equal(a, b, kTol) || Vec3EqualNeg(a, b, kTol);
-}
 
 // The sweep's order: height along the axis, then squared distance from the centre (each within
 // kTol), then index.
@@ -37,15 +37,6 @@ bool SweptBefore(const RotationAxisTester::Swept& a, const RotationAxisTester::S
     if (a.radiusSq > b.radiusSq + kTol)
         return false;
     return a.index < b.index;
-}
-
-// The element's place in its array of count; -1 elsewhere. Compared as addresses, with the size a
-// constant: the test asks for every element it meets.
-template <class T>
-int PlaceInModelArray(const T* e, const T* first, int count)
-{
-    const uintptr_t offset = uintptr_t(e) - uintptr_t(first);
-    return first && offset < sizeof(T) * size_t(std::max(count, 0)) ? int(offset / sizeof(T)) : -1;
 }
 
 // Whether other lies where m puts face, corners in either order: by place alone, since faces in
@@ -85,36 +76,6 @@ bool LiesWhereTurned(const SimpleFace& face, const SimpleFace& other, const Vec3
     return false;
 }
 
-// Whether no two faces round v can be the image of one face, nor v share its place. A face matches
-// another only with its normal within kTol of the other's (or its opposite): when the normals round
-// v lie further apart than twice that, no two faces there can match one image, nor a face its
-// neighbour in place.
-template <typename NormalOf>
-bool ImagesUniqueAt(const SimpleVert& v, NormalOf normalOf)
-{
-    auto apart = [](const Vec3D& a, const Vec3D& b) {
-        return !Vec3Equal(a, b, 2.0 * kTol) && !Vec3EqualNeg(a, b, 2.0 * kTol);
-    };
-    if (v.mFlags & E::kTemp)
-        return true;
-    if ((v.mNextCoincident && v.mNextCoincident != &v) || v.mNum > ElementLookup::kFewEntries)
-        return false;
-    for (int a = 0; a < v.mNum; ++a)
-    {
-        const SimpleFace* f = v.GetFace(a);
-        if (!f)
-            continue;
-        const Vec3D& fn = normalOf(f);
-        for (int b = a + 1; b < v.mNum; ++b)
-        {
-            const SimpleFace* g = v.GetFace(b);
-            if (g && !apart(fn, normalOf(g)))
-                return false;
-        }
-    }
-    return true;
-}
-
 bool IsVisitMarkAt(const std::vector<uint8_t>& marks, int i)
 {
     return i >= 0 && size_t(i) < marks.size() && marks[size_t(i)];
@@ -138,40 +99,250 @@ RotationAxisTester::RotationAxisTester(SimplePoly& model, int maxOrder)
     : mModel(model), mVertDone(size_t(std::max(model.mNumVerts, 0)), 0),
       mFaceDone(size_t(std::max(model.mNumFaces, 0)), 0), mLookup(model)
 {
-    // A passing test reaches every vertex and face: the tables never grow by copying.
-    ReservePresent(mWork, size_t(std::max(maxOrder, 1)) * size_t(std::max(model.mNumVerts, 1)));
+    // A passing test reaches every vertex and face: the tables never grow by copying. Each vertex
+    // stands in the work array once, but a vertex on the axis k times: room for the worst case,
+    // and pages made present for the usual one, a vertex a place with two on the axis and a group
+    // on trial.
+    const size_t order = size_t(std::max(maxOrder, 1)), verts = size_t(std::max(model.mNumVerts, 1));
+    mWork.reserve(order * verts);
+    PrefaultPages(mWork.data(), std::min(order * verts, verts + 3 * order) * sizeof(SimpleVert*));
     ReservePresent(mFaceImages, mFaceDone.size());
     ReservePresent(mDoneVerts, mVertDone.size());
     ReservePresent(mDoneFaces, mFaceDone.size());
 }
 
-bool RotationAxisTester::IsDone(const SimpleVert* v) const
+// The records as the walk reads them.
+struct RotationAxisTester::RecordView
 {
-    return (v->mFlags & E::kDone) ||
-           IsVisitMarkAt(mVertDone, PlaceInModelArray(v, mModel.mVerts.get(), mModel.mNumVerts));
+    using Vert = SimpleVert*;
+    using Face = SimpleFace*;
+    static constexpr Vert kNoVert = nullptr;
+    static constexpr Face kNoFace = nullptr;
+
+    RotationAxisTester& tester;
+
+    static bool IsNone(const SimpleElem* e) { return !e; }
+    static Vert FromWork(SimpleVert* v) { return v; }
+    static SimpleVert* VertPtr(Vert v) { return v; }
+    static SimpleFace* FacePtr(Face f) { return f; }
+    int VertIndex(Vert v) const { return PlaceInModelArray(v, tester.mModel.mVerts.get(), tester.mModel.mNumVerts); }
+    int FaceIndex(Face f) const { return PlaceInModelArray(f, tester.mModel.mFaces.get(), tester.mModel.mNumFaces); }
+    static bool VertFlagged(Vert v, uint32_t flag) { return (v->mFlags & flag) != 0; }
+    static bool FaceFlagged(Face f, uint32_t flag) { return (f->mFlags & flag) != 0; }
+    static int VertNum(Vert v) { return v->mNum; }
+    static Face FaceAt(Vert v, int i) { return v->GetFace(i); }
+    static const Vec3D& Pos(Vert v) { return v->mPos; }
+    static Vert NextCoincident(Vert v) { return v->mNextCoincident; }
+    Vec3D CentroidSum(Vert v) const { return tester.CentroidSum(*v); }
+    static int FaceNum(Face f) { return f->mNum; }
+    static const Vec3D& Normal(Face f) { return f->mNormal; }
+    static Vert Corner(Face f, int i) { return f->GetVert(i); }
+    Vec3D CornerSum(Face f) const { return tester.mLookup.CornerSum(*f); }
+    int CornerIndex(Face f, Vert v) const { return tester.mLookup.CornerIndex(*f, v); }
+    static bool Matches(Face f, Face other, const Vec3D& normal, const Vec3D& first, const Mat3& m)
+    {
+        return f->MatchesUnder(*other, normal, first, m);
+    }
+    static void FetchRowAhead(Vert) {}
+    static void FetchFacesAhead(Vert) {}
+    static void FetchCornersAhead(Vert) {}
+    // ForFacesNear by normal; with the normals filled, faces whose normal cannot fit are passed
+    // over without reading their records, as every visit would turn them down.
+    template <typename Visit>
+    void ForFacesFacing(Vert y, const Vec3D& normal, Visit visit) const
+    {
+        const int numFaces = tester.mModel.mNumFaces;
+        const Tables* filled = tester.mFilled.get();
+        if (!filled || y->mNum > ElementLookup::kFewEntries ||
+            filled->faceNormals.size() != size_t(std::max(numFaces, 0)))
+        {
+            tester.mLookup.ForFacesNear(*y, ElementLookup::kNormal, normal, true, visit);
+            return;
+        }
+        for (int i = 0; i < y->mNum; ++i)
+        {
+            const int at = FaceIndex(y->GetFace(i));
+            if (at >= 0 && !NormalFits(filled->faceNormals[size_t(at)], normal))
+                continue;
+            if (visit(i))
+                return;
+        }
+    }
+};
+
+// The packed tables as the walk reads them: vertices and faces by index. The flags are those the
+// records had when the tables were filled, which no one changes while a tester lives.
+struct RotationAxisTester::TableView
+{
+    using Vert = int;
+    using Face = int;
+    static constexpr Vert kNoVert = -1;
+    static constexpr Face kNoFace = -1;
+
+    RotationAxisTester& tester;
+    const Tables& t;
+
+    static bool IsNone(int i) { return i < 0; }
+    int IndexOf(const SimpleVert* v) const
+    {
+        return PlaceInModelArray(v, tester.mModel.mVerts.get(), tester.mModel.mNumVerts);
+    }
+    int IndexOf(const SimpleFace* f) const
+    {
+        return PlaceInModelArray(f, tester.mModel.mFaces.get(), tester.mModel.mNumFaces);
+    }
+    Vert FromWork(const SimpleVert* v) const { return IndexOf(v); }
+    SimpleVert* VertPtr(Vert v) const { return &tester.mModel.mVerts[v]; }
+    SimpleFace* FacePtr(Face f) const { return &tester.mModel.mFaces[f]; }
+    static int VertIndex(Vert v) { return v; }
+    static int FaceIndex(Face f) { return f; }
+    bool VertFlagged(Vert v, uint32_t flag) const { return (t.verts[size_t(v)].meta & MetaBit(flag)) != 0; }
+    bool FaceFlagged(Face f, uint32_t flag) const { return (t.faceMeta[size_t(f)] & MetaBit(flag)) != 0; }
+    static uint8_t MetaBit(uint32_t flag) { return flag == E::kDone ? kMetaDone : flag == E::kTemp ? kMetaTemp : 0; }
+    int VertNum(Vert v) const
+    {
+        const int n = t.verts[size_t(v)].meta & kRowLength;
+        return n == kOnRecord ? VertPtr(v)->mNum : n;
+    }
+    Face FaceAt(Vert v, int i) const
+    {
+        if ((t.verts[size_t(v)].meta & kRowLength) == kOnRecord)
+            return IndexOf(VertPtr(v)->GetFace(i));
+        return t.verts[size_t(v)].faces[i];
+    }
+    const Vec3D& Pos(Vert v) const { return t.verts[size_t(v)].pos; }
+    bool InRing(Vert v) const { return (t.verts[size_t(v)].meta & kMetaRing) != 0; }
+    Vert NextCoincident(Vert v) const { return InRing(v) ? IndexOf(VertPtr(v)->mNextCoincident) : kNoVert; }
+    const Vec3D& CentroidSum(Vert v) const { return t.centroidSums[size_t(v)]; }
+    int FaceNum(Face f) const
+    {
+        const int n = t.faceMeta[size_t(f)] & kRowLength;
+        return n == kOnRecord ? FacePtr(f)->mNum : n;
+    }
+    const Vec3D& Normal(Face f) const { return t.faceNormals[size_t(f)]; }
+    Vert Corner(Face f, int i) const
+    {
+        if ((t.faceMeta[size_t(f)] & kRowLength) == kOnRecord)
+            return IndexOf(FacePtr(f)->GetVert(i));
+        return t.faceCorners[size_t(f) * kFaceRow + size_t(i)];
+    }
+    const Vec3D& CornerSum(Face f) const { return t.cornerSums[size_t(f)]; }
+    // The first place of v among f's corners, as the lookup finds it.
+    int CornerIndex(Face f, Vert v) const
+    {
+        const int n = FaceNum(f);
+        if (n > ElementLookup::kFewEntries)
+            return tester.mLookup.CornerIndex(*FacePtr(f), VertPtr(v));
+        for (int i = 0; i < n; ++i)
+        {
+            if (Corner(f, i) == v)
+                return i;
+        }
+        return -1;
+    }
+    bool Matches(Face f, Face other, const Vec3D& normal, const Vec3D& first, const Mat3& m) const
+    {
+        return FaceMatchesUnder(*this, f, other, normal, first, m);
+    }
+    void FetchRowAhead(Vert v) const
+    {
+        if (v < 0)
+            return;
+        FetchAhead(&t.verts[size_t(v)]);
+        FetchAhead(&t.centroidSums[size_t(v)]);
+    }
+    // The faces and then their corners, for the stages of fetching ahead.
+    void FetchFacesAhead(Vert v) const
+    {
+        ForRowFaces(v, [&](size_t f) {
+            FetchAhead(&t.faceNormals[f]);
+            FetchAhead(&t.faceCorners[f * kFaceRow]);
+            FetchAhead(&t.cornerSums[f]);
+        });
+    }
+    void FetchCornersAhead(Vert v) const
+    {
+        ForRowFaces(v, [&](size_t f) {
+            const int corners = t.faceMeta[f] & kRowLength;
+            for (int c = 0; c < corners && corners != kOnRecord; ++c)
+            {
+                const Vert corner = t.faceCorners[f * kFaceRow + size_t(c)];
+                if (corner >= 0 && corner != v)
+                {
+                    FetchAhead(&t.verts[size_t(corner)]);
+                    FetchAhead(&t.centroidSums[size_t(corner)]);
+                }
+            }
+        });
+    }
+    template <typename Fn>
+    void ForRowFaces(Vert v, Fn fn) const
+    {
+        if (v < 0)
+            return;
+        const PackedVert& packed = t.verts[size_t(v)];
+        const int n = packed.meta & kRowLength;
+        for (int i = 0; i < n && n != kOnRecord; ++i)
+        {
+            if (packed.faces[i] >= 0)
+                fn(size_t(packed.faces[i]));
+        }
+    }
+    template <typename Visit>
+    void ForFacesFacing(Vert y, const Vec3D& normal, Visit visit) const
+    {
+        const int n = VertNum(y);
+        if (n > ElementLookup::kFewEntries)
+        {
+            tester.mLookup.ForFacesNear(*VertPtr(y), ElementLookup::kNormal, normal, true, visit);
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            const Face f = FaceAt(y, i);
+            if (f >= 0 && !NormalFits(t.faceNormals[size_t(f)], normal))
+                continue;
+            if (visit(i))
+                return;
+        }
+    }
+};
+
+RotationAxisTester::RecordView RotationAxisTester::Records()
+{
+    return RecordView{*this};
 }
 
-bool RotationAxisTester::IsDone(const SimpleFace* f) const
+template <class View>
+bool RotationAxisTester::IsDone(const View& view, typename View::Vert v) const
 {
-    return (f->mFlags & E::kDone) ||
-           IsVisitMarkAt(mFaceDone, PlaceInModelArray(f, mModel.mFaces.get(), mModel.mNumFaces));
+    return view.VertFlagged(v, E::kDone) || IsVisitMarkAt(mVertDone, view.VertIndex(v));
 }
 
-bool RotationAxisTester::Usable(const SimpleVert* v) const
+template <class View>
+bool RotationAxisTester::IsFaceDone(const View& view, typename View::Face f) const
 {
-    return v && !(v->mFlags & E::kTemp) && !IsDone(v);
+    return view.FaceFlagged(f, E::kDone) || IsVisitMarkAt(mFaceDone, view.FaceIndex(f));
 }
 
-void RotationAxisTester::MarkDone(const SimpleVert* v)
+template <class View>
+bool RotationAxisTester::Usable(const View& view, typename View::Vert v) const
 {
-    const int i = PlaceInModelArray(v, mModel.mVerts.get(), mModel.mNumVerts);
+    return !View::IsNone(v) && !view.VertFlagged(v, E::kTemp) && !IsDone(view, v);
+}
+
+template <class View>
+void RotationAxisTester::MarkDone(const View& view, typename View::Vert v)
+{
+    const int i = view.VertIndex(v);
     if (SetVisitMarkAt(mVertDone, i))
         mDoneVerts.push_back(i);
 }
 
-void RotationAxisTester::MarkDone(const SimpleFace* f)
+template <class View>
+void RotationAxisTester::MarkFaceDone(const View& view, typename View::Face f)
 {
-    const int i = PlaceInModelArray(f, mModel.mFaces.get(), mModel.mNumFaces);
+    const int i = view.FaceIndex(f);
     if (SetVisitMarkAt(mFaceDone, i))
         mDoneFaces.push_back(i);
 }
@@ -223,111 +394,6 @@ const Vec3D& RotationAxisTester::CentroidSum(const SimpleVert& v)
         mHasCentroidSum[i] = true;
     }
     return mCentroidSums[i];
-}
-
-namespace
-{
-std::unique_ptr<RotationAxisTester::Tables> NewTables(int numFaces, int numVerts)
-{
-    using Present = LargeBlockAllocator<Vec3D>;
-    auto tables = std::make_unique<RotationAxisTester::Tables>();
-    tables->faceNormals = PresentVector<Vec3D, Present>(size_t(std::max(numFaces, 0)));
-    tables->centroids = PresentVector<Vec3D, Present>(size_t(std::max(numFaces, 0)));
-    tables->centroidSums = PresentVector<Vec3D, Present>(size_t(std::max(numVerts, 0)));
-    return tables;
-}
-}  // namespace
-
-std::unique_ptr<RotationAxisTester::Tables> RotationAxisTester::MakeTables(int numFaces, int numVerts) noexcept
-{
-    try
-    {
-        return NewTables(numFaces, numVerts);
-    }
-    catch (...)
-    {
-        // No room now: the fill makes its own.
-        return nullptr;
-    }
-}
-
-void RotationAxisTester::FillCentroidSums(std::unique_ptr<Tables> made)
-{
-    const int numFaces = std::max(mModel.mNumFaces, 0);
-    const SimpleFace* faces = mModel.mFaces.get();
-    const size_t n = size_t(std::max(mModel.mNumVerts, 0));
-    if (!made || made->faceNormals.size() != size_t(numFaces) || made->centroids.size() != size_t(numFaces) ||
-        made->centroidSums.size() != n)
-    {
-        made.reset();
-        made = NewTables(numFaces, int(n));
-    }
-    auto filledHere = std::make_shared<Filled>();
-    filledHere->faceNormals = std::move(made->faceNormals);
-    filledHere->centroidSums = std::move(made->centroidSums);
-    Filled& filled = *filledHere;
-    // Each face's centroid once, not once for each of its corners.
-    LargeVector<Vec3D>& centroids = made->centroids;
-    ElemList::RunInParts(size_t(numFaces), [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-        {
-            const SimpleFace& f = faces[i];
-            filled.faceNormals[i] = f.mNormal;
-            centroids[i] = f.GetCentroid();
-        }
-    });
-    // ImagesUnique's answer comes from the same pass, which reads every vertex's faces already.
-    auto normalOf = [&](const SimpleFace* f) -> const Vec3D& {
-        const int at = PlaceInModelArray(f, faces, numFaces);
-        return at >= 0 ? filled.faceNormals[size_t(at)] : f->mNormal;
-    };
-    std::atomic<bool> unique{true};
-    ElemList::RunInParts(n, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-        {
-            // The sum as SumFaceCentroids makes it, term by term in list order.
-            const SimpleVert& v = mModel.mVerts[int(i)];
-            if (unique.load(std::memory_order_relaxed) && !ImagesUniqueAt(v, normalOf))
-                unique.store(false, std::memory_order_relaxed);
-            Vec3D sum;
-            for (int k = 0; k < v.mNum; ++k)
-            {
-                const SimpleFace* f = static_cast<const SimpleFace*>(v.mList[k]);
-                if (!f)
-                    continue;
-                const int at = PlaceInModelArray(f, faces, numFaces);
-                Vec3AddTo(sum, at >= 0 ? centroids[size_t(at)] : f->GetCentroid());
-            }
-            filled.centroidSums[i] = sum;
-        }
-    });
-    mFilled = std::move(filledHere);
-    mImagesUnique = unique.load() ? 1 : 0;
-}
-
-void RotationAxisTester::ShareCentroidSums(const RotationAxisTester& from)
-{
-    mFilled = from.mFilled;
-}
-
-template <typename Visit>
-void RotationAxisTester::ForFacesFacing(const SimpleVert& y, const Vec3D& normal, Visit visit)
-{
-    const int numFaces = mModel.mNumFaces;
-    if (!mFilled || y.mNum > ElementLookup::kFewEntries || mFilled->faceNormals.size() != size_t(std::max(numFaces, 0)))
-    {
-        mLookup.ForFacesNear(y, ElementLookup::kNormal, normal, true, visit);
-        return;
-    }
-    const SimpleFace* faces = mModel.mFaces.get();
-    for (int t = 0; t < y.mNum; ++t)
-    {
-        const int at = PlaceInModelArray(static_cast<const SimpleFace*>(y.mList[t]), faces, numFaces);
-        if (at >= 0 && !NormalFits(mFilled->faceNormals[size_t(at)], normal))
-            continue;
-        if (visit(t))
-            return;
-    }
 }
 
 void RotationAxisTester::MarkMerged(SimpleElem* e)
@@ -512,31 +578,6 @@ bool RotationAxisTester::CombineSameTypes(TypeMergeTable& table)
     return true;
 }
 
-bool RotationAxisTester::ImagesUnique()
-{
-    if (mImagesUnique >= 0)
-        return mImagesUnique == 1;
-    const int numFaces = mModel.mNumFaces;
-    const SimpleFace* faces = mModel.mFaces.get();
-    const bool haveNormals = mFilled && mFilled->faceNormals.size() == size_t(std::max(numFaces, 0));
-    auto normalOf = [&](const SimpleFace* f) -> const Vec3D& {
-        const int at = haveNormals ? PlaceInModelArray(f, faces, numFaces) : -1;
-        return at >= 0 ? mFilled->faceNormals[size_t(at)] : f->mNormal;
-    };
-    // Any run that meets a vertex against it settles the answer; the others may stop early.
-    const size_t n = size_t(std::max(mModel.mNumVerts, 0));
-    std::atomic<bool> unique{true};
-    ElemList::RunInParts(n, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end && unique.load(std::memory_order_relaxed); ++i)
-        {
-            if (!ImagesUniqueAt(mModel.mVerts[int(i)], normalOf))
-                unique.store(false, std::memory_order_relaxed);
-        }
-    });
-    mImagesUnique = unique.load() ? 1 : 0;
-    return mImagesUnique == 1;
-}
-
 bool RotationAxisTester::TestRotation(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis,
                                     Mat3& rotation, int sides, int k)
 {
@@ -560,7 +601,7 @@ bool RotationAxisTester::TestRotation(const SimpleFace* face, const SimpleVert* 
     auto seed = [&](const std::vector<SimpleVert*>& group) {
         if (std::find(group.begin(), group.end(), nullptr) != group.end())
             return false;
-        if (IsDone(group[0]))
+        if (IsDone(Records(), group[0]))
             return true;
         const int start = mCount;
         for (SimpleVert* v : group)
@@ -613,7 +654,7 @@ bool RotationAxisTester::SweepRemaining(const Vec3D& axis, int k)
     for (int i = 0; i < mModel.mNumVerts; ++i)
     {
         SimpleVert& v = mModel.mVerts[i];
-        if (!Usable(&v))
+        if (!Usable(Records(), &v))
             continue;
         mSorted.push_back({Vec3Dot(v.mPos, axis), Vec3LengthSq(v.mPos), i, &v});
     }
@@ -623,7 +664,7 @@ bool RotationAxisTester::SweepRemaining(const Vec3D& axis, int k)
     for (size_t idx = 0; idx < n; ++idx)
     {
         SimpleVert* o = mSorted[idx].vert;
-        if (IsDone(o))
+        if (IsDone(Records(), o))
             continue;
         const int start = mCount;
         Append(o);
@@ -643,7 +684,7 @@ bool RotationAxisTester::SweepRemaining(const Vec3D& axis, int k)
                 if (!WithinTol(mSorted[q].radiusSq, mSorted[idx].radiusSq, kTol) ||
                     !WithinTol(mSorted[q].height, mSorted[idx].height, kTol))
                     break;
-                if (!Usable(other))
+                if (!Usable(Records(), other))
                     continue;
                 for (int j = 1; j < k; ++j)
                 {
@@ -689,7 +730,7 @@ bool RotationAxisTester::TestForSymmetry(int k, int start)
             SimpleVert* c = entry;
             do
             {
-                if (Usable(c) && x->MatchesUnder(*c, p, mPowers[size_t(j)]))
+                if (Usable(Records(), c) && x->MatchesUnder(*c, p, mPowers[size_t(j)]))
                     chosen = c;
                 c = c->mNextCoincident;
             } while (!chosen && c && c != entry);
@@ -701,84 +742,105 @@ bool RotationAxisTester::TestForSymmetry(int k, int start)
     return TestForSymmetryR(k, start);
 }
 
-bool RotationAxisTester::TestImageGroup(int k, int start)
+template <class View>
+bool RotationAxisTester::TestImageGroup(const View& view, int k, int start)
 {
-    SimpleVert* first = mWork[size_t(start)];
-    if (!first)
+    const typename View::Vert first = view.FromWork(mWork[size_t(start)]);
+    if (View::IsNone(first))
         return false;
     if (k > 1)
     {
-        Vec3D p = first->mPos;
+        Vec3D p = view.Pos(first);
+        const int num = view.VertNum(first);
         for (int i = 1; i < k; ++i)
         {
             mPowers[1].Transform(p, p);
-            const SimpleVert* e = mWork[size_t(start + i)];
-            if (!e || e->mNum != first->mNum || !Vec3Equal(e->mPos, p, kTol))
+            const typename View::Vert e = view.FromWork(mWork[size_t(start + i)]);
+            if (View::IsNone(e) || view.VertNum(e) != num || !Vec3Equal(view.Pos(e), p, kTol))
                 return false;
         }
     }
     for (int i = 0; i < k; ++i)
-        MarkDone(mWork[size_t(start + i)]);
+        MarkDone(view, view.FromWork(mWork[size_t(start + i)]));
     return true;
 }
 
 bool RotationAxisTester::TestForSymmetryR(int k, int start)
 {
-    if (!TestImageGroup(k, start))
+    if (WalksTables())
+        return Walk(TableView{*this, *mFilled}, k, start);
+    return Walk(Records(), k, start);
+}
+
+template <class View>
+bool RotationAxisTester::Walk(const View& view, int k, int start)
+{
+    using Vert = typename View::Vert;
+    using Face = typename View::Face;
+    if (!TestImageGroup(view, k, start))
         return false;
     // The end grows as neighbours' groups are added.
     for (int g = start; g < mCount; g += k)
     {
-        SimpleVert* x = mWork[size_t(g)];
-        for (int i = 0; i < x->mNum; ++i)
+        // The groups next in line are fetched ahead in stages, rows first, then their faces,
+        // then the faces' corners, each once the stage before is in: the walk waits on little else.
+        for (int j = 0; j < k && g + 3 * k + j < mCount; ++j)
+            view.FetchRowAhead(view.FromWork(mWork[size_t(g + 3 * k + j)]));
+        for (int j = 0; j < k && g + 2 * k + j < mCount; ++j)
+            view.FetchFacesAhead(view.FromWork(mWork[size_t(g + 2 * k + j)]));
+        for (int j = 0; j < k && g + k + j < mCount; ++j)
+            view.FetchCornersAhead(view.FromWork(mWork[size_t(g + k + j)]));
+        const Vert x = view.FromWork(mWork[size_t(g)]);
+        const int numFaces = view.VertNum(x);
+        for (int i = 0; i < numFaces; ++i)
         {
-            SimpleFace* f = x->GetFace(i);
-            if (!f || f->mNum <= 0)
+            const Face f = view.FaceAt(x, i);
+            if (View::IsNone(f) || view.FaceNum(f) <= 0)
                 continue;
-            if (!IsDone(f))
+            if (!IsFaceDone(view, f))
             {
-                mFaceImages.push_back(f);
+                mFaceImages.push_back(view.FacePtr(f));
                 for (int j = 1; j < k; ++j)
                 {
                     const Mat3& turn = mPowers[size_t(j)];
                     Vec3D normal, first;
-                    turn.Transform(normal, f->mNormal);
-                    turn.Transform(first, f->GetVert(0)->mPos);
-                    SimpleFace* image = nullptr;
-                    SimpleVert* y = mWork[size_t(g + j)];
-                    SimpleVert* c = y;
+                    turn.Transform(normal, view.Normal(f));
+                    turn.Transform(first, view.Pos(view.Corner(f, 0)));
+                    Face image = View::kNoFace;
+                    const Vert y = view.FromWork(mWork[size_t(g + j)]);
+                    Vert c = y;
                     do
                     {
-                        ForFacesFacing(*c, normal, [&](int t) {
-                            SimpleFace* other = c->GetFace(t);
-                            if (other && f->MatchesUnder(*other, normal, first, turn))
+                        view.ForFacesFacing(c, normal, [&](int t) {
+                            const Face other = view.FaceAt(c, t);
+                            if (!View::IsNone(other) && view.Matches(f, other, normal, first, turn))
                                 image = other;
-                            return image != nullptr;
+                            return !View::IsNone(image);
                         });
-                        c = c->mNextCoincident;
-                    } while (!image && c && c != y);
-                    if (!image)
+                        c = view.NextCoincident(c);
+                    } while (View::IsNone(image) && !View::IsNone(c) && c != y);
+                    if (View::IsNone(image))
                         return false;
-                    mFaceImages.push_back(image);
-                    MarkDone(image);
+                    mFaceImages.push_back(view.FacePtr(image));
+                    MarkFaceDone(view, image);
                 }
-                MarkDone(f);
+                MarkFaceDone(view, f);
             }
 
-            const int at = mLookup.CornerIndex(*f, x);
-            const int n = f->mNum;
-            SimpleVert* before = at >= 0 ? f->GetVert((at + n - 1) % n) : nullptr;
-            if (!before)
+            const int at = view.CornerIndex(f, x);
+            const int n = view.FaceNum(f);
+            const Vert before = at >= 0 ? view.Corner(f, (at + n - 1) % n) : View::kNoVert;
+            if (View::IsNone(before))
             {
                 Report("TestForSymmetryR: firstAdj NULL", true);
                 return false;
             }
             bool failed = false;
-            if (GrowGroup(k, g, *f, before, failed))
+            if (GrowGroup(view, k, g, f, before, failed))
             {
-                SimpleVert* after = f->GetVert((at + 1) % n);
-                if (after)
-                    GrowGroup(k, g, *f, after, failed);
+                const Vert after = view.Corner(f, (at + 1) % n);
+                if (!View::IsNone(after))
+                    GrowGroup(view, k, g, f, after, failed);
             }
             if (failed)
                 return false;
@@ -787,63 +849,69 @@ bool RotationAxisTester::TestForSymmetryR(int k, int start)
     return true;
 }
 
-bool RotationAxisTester::GrowGroup(int k, int g, const SimpleFace& face, SimpleVert* o, bool& failed)
+template <class View>
+bool RotationAxisTester::GrowGroup(const View& view, int k, int g, typename View::Face face, typename View::Vert o,
+                                   bool& failed)
 {
-    if (!Usable(o))
+    using Vert = typename View::Vert;
+    using Face = typename View::Face;
+    if (!Usable(view, o))
         return false;
-    const Vec3D faceSum = mLookup.CornerSum(face);
+    const Vec3D faceSum = view.CornerSum(face);
     const int start = mCount;
-    Append(o);
+    Append(view.VertPtr(o));
     for (int j = 1; j < k; ++j)
         Append(nullptr);
     mCount = start;  // tentative until the group passes
 
+    const int faceNum = view.FaceNum(face);
+    const int oNum = view.VertNum(o);
     for (int j = 1; j < k; ++j)
     {
         const Mat3& turn = mPowers[size_t(j)];
         Vec3D normal, sum, place;
-        turn.Transform(normal, face.mNormal);
+        turn.Transform(normal, view.Normal(face));
         turn.Transform(sum, faceSum);
-        turn.Transform(place, o->mPos);
-        SimpleVert* y = mWork[size_t(g + j)];
-        SimpleVert* image = nullptr;
-        ForFacesFacing(*y, normal, [&](int t) {
-            const SimpleFace* other = y->GetFace(t);
-            if (!other || other->mNum != face.mNum || !NormalFits(other->mNormal, normal) ||
-                !Vec3Equal(mLookup.CornerSum(*other), sum, kTol))
+        turn.Transform(place, view.Pos(o));
+        const Vert y = view.FromWork(mWork[size_t(g + j)]);
+        Vert image = View::kNoVert;
+        view.ForFacesFacing(y, normal, [&](int t) {
+            const Face other = view.FaceAt(y, t);
+            if (View::IsNone(other) || view.FaceNum(other) != faceNum || !NormalFits(view.Normal(other), normal) ||
+                !Vec3Equal(view.CornerSum(other), sum, kTol))
                 return false;
-            const int at = mLookup.CornerIndex(*other, y);
+            const int at = view.CornerIndex(other, y);
             if (at < 0)
                 return false;
-            const int n = other->mNum;
-            SimpleVert* candidate = nullptr;
-            for (int side = 0; side < 2 && !candidate; ++side)
+            const int n = view.FaceNum(other);
+            Vert candidate = View::kNoVert;
+            for (int side = 0; side < 2 && View::IsNone(candidate); ++side)
             {
-                SimpleVert* p = other->GetVert(side == 0 ? (at + n - 1) % n : (at + 1) % n);
-                if (!p)
+                const Vert p = view.Corner(other, side == 0 ? (at + n - 1) % n : (at + 1) % n);
+                if (View::IsNone(p))
                 {
                     Report(side == 0 ? "TestForSymmetryR: adj NULL (dec)" : "TestForSymmetryR: adj NULL (inc)", false);
                     failed = true;
                     return true;
                 }
-                if (p->mNum == o->mNum && Vec3Equal(p->mPos, place, kTol))
+                if (view.VertNum(p) == oNum && Vec3Equal(view.Pos(p), place, kTol))
                     candidate = p;
             }
-            if (!candidate)
+            if (View::IsNone(candidate))
                 return false;
             Vec3D wanted;
-            turn.Transform(wanted, CentroidSum(*o));
-            if (Vec3Equal(CentroidSum(*candidate), wanted, kSymTol))
+            turn.Transform(wanted, view.CentroidSum(o));
+            if (Vec3Equal(view.CentroidSum(candidate), wanted, kSymTol))
                 image = candidate;
-            return image != nullptr;
+            return !View::IsNone(image);
         });
         if (failed)
             return false;
-        if (!image || IsDone(image))
+        if (View::IsNone(image) || IsDone(view, image))
             return false;
-        mWork[size_t(start + j)] = image;
+        mWork[size_t(start + j)] = view.VertPtr(image);
     }
-    if (!TestImageGroup(k, start))
+    if (!TestImageGroup(view, k, start))
         return false;
     mCount = start + k;
     return true;
@@ -864,7 +932,7 @@ bool RotationAxisTester::TestEmptyFaceImages(int k)
     for (size_t e = 0; e < empties.size(); ++e)
     {
         SimpleFace* first = empties[e];
-        if (IsDone(first))
+        if (IsFaceDone(Records(), first))
             continue;
         std::vector<SimpleFace*> group = {first};
         Vec3D p = first->mNormal;
@@ -875,7 +943,7 @@ bool RotationAxisTester::TestEmptyFaceImages(int k)
             for (size_t c = e; c < empties.size() && !image; ++c)
             {
                 SimpleFace* other = empties[c];
-                if (!IsDone(other) &&
+                if (!IsFaceDone(Records(), other) &&
                     ((other->mFlags ^ first->mFlags) & E::kPlaneThroughCentre) == 0 &&
                     Vec3Equal(other->mNormal, p, kTol))
                     image = other;
@@ -885,7 +953,7 @@ bool RotationAxisTester::TestEmptyFaceImages(int k)
             group.push_back(image);
         }
         for (SimpleFace* f : group)
-            MarkDone(f);
+            MarkFaceDone(Records(), f);
         groups.push_back(std::move(group));
     }
     for (const std::vector<SimpleFace*>& group : groups)

@@ -61,19 +61,38 @@ public:
     // Whether no two faces round any vertex can be the image of one face (nor vertices share a
     // place); worked out once, as the model does not change while the tester lives.
     bool ImagesUnique();
+    static constexpr int kVertRow = 6;
+    static constexpr int kFaceRow = 4;
+    // A vertex as the walk reads it, on a cache line of its own.
+    struct PackedVert
+    {
+        Vec3D pos;
+        int32_t faces[kVertRow];  // face indices
+        uint8_t meta;             // the list's length and the flags the walk reads
+        uint8_t unused[15];
+    };
     // The tables FillCentroidSums writes, made present: on a big model they may be made on another
     // thread while the model is prepared. Null when there is no room.
     struct Tables
     {
         LargeVector<Vec3D> faceNormals;
-        LargeVector<Vec3D> centroids;  // by face
+        LargeVector<Vec3D> cornerSums;  // by face
         LargeVector<Vec3D> centroidSums;
+        // What the walk over a big model reads of its records, packed by index: each record spreads
+        // its position, lists and flags over several cache lines, and the walk waits on those reads.
+        // A list too long for its row stays on its record.
+        LargeVector<PackedVert> verts;
+        LargeVector<int32_t> faceCorners;  // kFaceRow a face, vertex indices
+        LargeVector<uint8_t> faceMeta;
+        bool imagesUnique = false;
+        // Whether the walk may read the packed tables: images unique, every entry in the model's arrays.
+        bool walkable = false;
     };
     static std::unique_ptr<Tables> MakeTables(int numFaces, int numVerts) noexcept;
     // Every vertex's sum of face centroids, and every face's normal, at once on a few threads, for
-    // tests that will walk the whole model (ImagesUnique's answer on the way); another tester of
-    // the same model may share them. In
-    // the tables given where they fit the model as it now is, else in tables made here.
+    // tests that will walk the whole model (ImagesUnique's answer on the way), with the packed
+    // tables the walk then reads; another tester of the same model may share them. In the tables
+    // given where they fit the model as it now is, else in tables made here.
     void FillCentroidSums(std::unique_ptr<Tables> made = nullptr);
     void ShareCentroidSums(const RotationAxisTester& from);
     // Reports are kept until GiveHeldMessages, which gives them in order and lets later ones through.
@@ -88,28 +107,42 @@ public:
     // The image groups of the last test: k entries X, R X, ..., R^(k-1) X each.
     const LargeVector<SimpleVert*>& Work() const { return mWork; }
     int Count() const { return mCount; }
+    // The last test's faces with their images, k entries each, in the order the test reached them.
+    const LargeVector<SimpleFace*>& FaceImages() const { return mFaceImages; }
+    // Whether tests walk the packed tables that FillCentroidSums made, not the records.
+    bool WalksTables() const { return mFilled && mFilled->walkable; }
 
 private:
+    // The walk reads the model through a view: its records, or the packed tables.
+    struct RecordView;
+    struct TableView;
+    RecordView Records();
+
     void Append(SimpleVert* v);
-    bool IsDone(const SimpleVert* v) const;
-    bool IsDone(const SimpleFace* f) const;
-    bool Usable(const SimpleVert* v) const;
-    void MarkDone(const SimpleVert* v);
-    void MarkDone(const SimpleFace* f);
+    template <class View>
+    bool IsDone(const View& view, typename View::Vert v) const;
+    template <class View>
+    bool IsFaceDone(const View& view, typename View::Face f) const;
+    template <class View>
+    bool Usable(const View& view, typename View::Vert v) const;
+    template <class View>
+    void MarkDone(const View& view, typename View::Vert v);
+    template <class View>
+    void MarkFaceDone(const View& view, typename View::Face f);
     void MarkMerged(SimpleElem* e);
     void Report(const char* text, bool dumpModel);
     const Vec3D& CentroidSum(const SimpleVert& v);
-    // ForFacesNear by normal; with the normals filled, faces whose normal cannot fit are passed
-    // over without reading their records, as every visit would turn them down.
-    template <typename Visit>
-    void ForFacesFacing(const SimpleVert& y, const Vec3D& normal, Visit visit);
     SimpleVert* ModelVert(const SimpleVert* hullVert) const;
     bool TestForSymmetry(int k, int start);
     bool TestForSymmetryR(int k, int start);
-    bool TestImageGroup(int k, int start);
+    template <class View>
+    bool Walk(const View& view, int k, int start);
+    template <class View>
+    bool TestImageGroup(const View& view, int k, int start);
     // Tries the group of X's neighbour O in F, built at the end of the work array; true when it
     // was taken. Sets failed for a broken face list.
-    bool GrowGroup(int k, int g, const SimpleFace& face, SimpleVert* o, bool& failed);
+    template <class View>
+    bool GrowGroup(const View& view, int k, int g, typename View::Face face, typename View::Vert o, bool& failed);
     bool TestEmptyFaceImages(int k);
     bool SweepRemaining(const Vec3D& axis, int k);
 
@@ -132,13 +165,8 @@ private:
     std::vector<std::pair<const char*, bool>> mHeld;  // text, and whether the model is dumped
     std::vector<Vec3D> mCentroidSums;   // by vertex index, one by one while none are filled
     std::vector<bool> mHasCentroidSum;
-    // Filled at once, and shared between testers: the sums by vertex and the normals by face.
-    struct Filled
-    {
-        LargeVector<Vec3D> centroidSums;
-        LargeVector<Vec3D> faceNormals;
-    };
-    std::shared_ptr<const Filled> mFilled;
+    // Filled at once, and shared between testers.
+    std::shared_ptr<const Tables> mFilled;
     // The last test's faces with their images: k entries f, R f, ..., R^(k-1) f each, in the order
     // the test reached them.
     LargeVector<SimpleFace*> mFaceImages;

@@ -3,6 +3,7 @@
 #include "kernel/Messages.h"
 #include "kernel/OutlineFeeder.h"
 #include "kernel/Tolerance.h"
+#include "model/FaceMatching.h"
 #include "model/SimplePoly.h"
 
 #include <algorithm>
@@ -16,32 +17,20 @@ const Vec3D& CornerPos(const SimpleFace& face, int k)
     return face.GetVert(k)->mPos;
 }
 
-bool InCoincidentRing(const SimpleVert& v)
+// The records as FaceMatchesUnder reads them.
+struct RecordReader
 {
-    return v.mNextCoincident && v.mNextCoincident != &v;
-}
-
-// Vertices that share a place are told apart by the faces around them.
-bool SameFaceCentroids(const SimpleVert& a, const SimpleVert& b, const Mat3& m)
-{
-    Vec3D image;
-    m.Transform(image, a.SumFaceCentroids());
-    return Vec3Equal(image, b.SumFaceCentroids(), kSymTol);
-}
-
-// Corner j of a must go to corner at of b: in place under m, with as many faces.
-bool CornerMatches(const SimpleFace& a, int j, const SimpleFace& b, int at, const Mat3& m)
-{
-    const SimpleVert* p = a.GetVert(j);
-    const SimpleVert* q = b.GetVert(at);
-    if (!p || !q || p->mNum != q->mNum)
-        return false;
-    Vec3D image;
-    m.Transform(image, p->mPos);
-    if (!Vec3Equal(image, q->mPos, kTol))
-        return false;
-    return !InCoincidentRing(*p) || SameFaceCentroids(*p, *q, m);
-}
+    using Vert = const SimpleVert*;
+    using Face = const SimpleFace*;
+    static bool IsNone(Vert v) { return !v; }
+    static int VertNum(Vert v) { return v->mNum; }
+    static const Vec3D& Pos(Vert v) { return v->mPos; }
+    static bool InRing(Vert v) { return v->mNextCoincident && v->mNextCoincident != v; }
+    static Vec3D CentroidSum(Vert v) { return v->SumFaceCentroids(); }
+    static int FaceNum(Face f) { return f->mNum; }
+    static const Vec3D& Normal(Face f) { return f->mNormal; }
+    static Vert Corner(Face f, int i) { return f->GetVert(i); }
+};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -189,37 +178,7 @@ Vec3D SimpleVert::SumFaceCentroids() const
 bool SimpleFace::MatchesUnder(const SimpleFace& other, const Vec3D& normal, const Vec3D& firstCorner, const Mat3& m,
                               bool* reversed) const
 {
-    if (other.mNum != mNum)
-        return false;
-    if (!Vec3Equal(other.mNormal, normal, kTol) && !Vec3EqualNeg(other.mNormal, normal, kTol))
-        return false;
-    if (mNum == 0)
-        return true;
-    const SimpleVert* q = GetVert(0);
-    if (!q)
-        return false;
-    const int n = mNum;
-    for (int i = 0; i < n; ++i)
-    {
-        const SimpleVert* g = other.GetVert(i);
-        if (!g || !Vec3Equal(g->mPos, firstCorner, kTol) || q->mNum != g->mNum)
-            continue;
-        if (InCoincidentRing(*q) && !SameFaceCentroids(*q, *g, m))
-            continue;
-        for (int d : {1, -1})
-        {
-            bool all = true;
-            for (int j = 1; j < n && all; ++j)
-                all = CornerMatches(*this, j, other, ((i + d * j) % n + n) % n, m);
-            if (all)
-            {
-                if (reversed)
-                    *reversed = d == -1;
-                return true;
-            }
-        }
-    }
-    return false;
+    return FaceMatchesUnder(RecordReader{}, this, &other, normal, firstCorner, m, reversed);
 }
 
 bool SimpleVert::MatchesUnder(const SimpleVert& other, const Vec3D& image, const Mat3& m) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/FetchAhead.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
@@ -122,16 +123,7 @@ inline void SnapToZero(Vec4D& v)
             v[axis] = 0.0;
     }
 }
-// A prefetch the optimiser keeps: a loop of nothing but __builtin_prefetch counts as one without
-// effects and is dropped whole.
-inline void FetchAhead(const void* address)
-{
-#if defined(__x86_64__)
-    asm volatile("prefetcht0 (%0)" : : "r"(address));
-#else
-    __builtin_prefetch(address);
-#endif
-}
+using ::FetchAhead;
 
 // Asks for the memory of one stage of the reads of cells [begin, end): 0 the cell, 1 its arrays,
 // 2 the faces and corners they name, 3 the faces' arrays of corners and cells.

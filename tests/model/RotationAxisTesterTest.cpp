@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -57,6 +58,77 @@ std::map<int, std::set<int>> TypesOf(const SimplePoly& poly, bool faces)
         } while (r != e && ++ring < 1000);
     }
     return types;
+}
+
+// The geodesic sphere of the frequency over the icosahedron, ready for turn tests.
+std::unique_ptr<SimplePoly> Geodesic(int frequency)
+{
+    auto sphere = SimplePoly::Subdivide(*Solid("icosahedron"), SimplePoly::kGeodesic, frequency);
+    if (!sphere)
+        return nullptr;
+    sphere->SetNormals(true);
+    sphere->CreateVertexFaceLists(true);
+    sphere->ResetTypeIds();
+    return sphere;
+}
+
+// The pyramid of apex (0, 0, 1) on a regular polygon of the given sides.
+std::unique_ptr<SimplePoly> Pyramid(int sides)
+{
+    std::vector<Vec3D> points = {{0.0, 0.0, 1.0}};
+    for (int i = 0; i < sides; ++i)
+    {
+        const double a = 2.0 * 3.14159265358979323846 * i / sides;
+        points.push_back({std::cos(a), std::sin(a), -0.5});
+    }
+    auto model = MakeModel(ConvexSolid(points));
+    model->CreateVertexFaceLists(true);
+    model->ResetTypeIds();
+    return model;
+}
+
+// The model's vertex that lies along dir, or null.
+SimpleVert* VertAlong(SimplePoly& poly, const Vec3D& dir)
+{
+    for (int i = 0; i < poly.mNumVerts; ++i)
+    {
+        if (Vec3Dot(poly.mVerts[i].mPos, dir) > 0.0 && Vec3Parallel(poly.mVerts[i].mPos, dir, 1e-9))
+            return &poly.mVerts[i];
+    }
+    return nullptr;
+}
+
+// The cube with its top face given twice (two faces in one place), or cut in two triangles.
+std::unique_ptr<SimplePoly> CubeWithTop(bool split)
+{
+    const auto cube = Solid("cube");
+    const SimplePoly& poly = *cube;
+    const Vec3D normal{0, 0, 1};
+    FacedSolid out;
+    for (int i = 0; i < poly.mNumVerts; ++i)
+        out.verts.push_back(poly.mVerts[i].mPos);
+    for (int f = 0; f < poly.mNumFaces; ++f)
+    {
+        std::vector<int> corners;
+        for (int k = 0; k < poly.mFaces[f].mNum; ++k)
+            corners.push_back(poly.mFaces[f].GetVert(k)->GetIndex());
+        if (!Vec3Equal(poly.mFaces[f].mNormal, normal, kTol))
+            out.faces.push_back(corners);
+        else if (split)
+        {
+            out.faces.push_back({corners[0], corners[1], corners[2]});
+            out.faces.push_back({corners[0], corners[2], corners[3]});
+        }
+        else
+        {
+            out.faces.push_back(corners);
+            out.faces.push_back(corners);
+        }
+    }
+    auto model = MakeModel(out);
+    model->CreateVertexFaceLists(true);
+    model->ResetTypeIds();
+    return model;
 }
 
 bool AnyMarks(const SimplePoly& poly)
@@ -262,43 +334,6 @@ TEST(RotationAxisTesterTest, ImagesAreUniqueOnlyWhereNoTwoFacesRoundAVertexCanMa
 {
     // The answer is the same whether it is worked out alone or while the tables of a walk over the
     // whole model are filled.
-    auto copyWith = [](const SimplePoly& poly, const Vec3D& normal, bool split) {
-        FacedSolid out;
-        for (int i = 0; i < poly.mNumVerts; ++i)
-            out.verts.push_back(poly.mVerts[i].mPos);
-        for (int f = 0; f < poly.mNumFaces; ++f)
-        {
-            std::vector<int> corners;
-            for (int k = 0; k < poly.mFaces[f].mNum; ++k)
-                corners.push_back(poly.mFaces[f].GetVert(k)->GetIndex());
-            if (!Vec3Equal(poly.mFaces[f].mNormal, normal, kTol))
-                out.faces.push_back(corners);
-            else if (split)
-            {
-                out.faces.push_back({corners[0], corners[1], corners[2]});
-                out.faces.push_back({corners[0], corners[2], corners[3]});
-            }
-            else
-            {
-                out.faces.push_back(corners);
-                out.faces.push_back(corners);
-            }
-        }
-        auto model = MakeModel(out);
-        model->CreateVertexFaceLists(true);
-        model->ResetTypeIds();
-        return model;
-    };
-    auto cube = Solid("cube");
-    // A pyramid on a 13-gon: its apex has more faces than are compared pair by pair.
-    std::vector<Vec3D> pyramid = {{0.0, 0.0, 1.0}};
-    for (int i = 0; i < 13; ++i)
-    {
-        const double a = 2.0 * 3.14159265358979323846 * i / 13.0;
-        pyramid.push_back({std::cos(a), std::sin(a), -0.5});
-    }
-    auto pyramidModel = MakeModel(ConvexSolid(pyramid));
-    pyramidModel->CreateVertexFaceLists(true);
     struct Case
     {
         const char* name;
@@ -308,9 +343,10 @@ TEST(RotationAxisTesterTest, ImagesAreUniqueOnlyWhereNoTwoFacesRoundAVertexCanMa
     Case cases[] = {
         {"cube", Solid("cube"), true},
         {"snub dodecahedron", Solid("snub dodecahedron"), true},
-        {"cube with its top given twice", copyWith(*cube, {0, 0, 1}, false), false},
-        {"cube with its top cut in two", copyWith(*cube, {0, 0, 1}, true), false},
-        {"pyramid on a 13-gon", std::move(pyramidModel), false},
+        {"cube with its top given twice", CubeWithTop(false), false},
+        {"cube with its top cut in two", CubeWithTop(true), false},
+        // Its apex has more faces than are compared pair by pair.
+        {"pyramid on a 13-gon", Pyramid(13), false},
     };
     for (Case& c : cases)
     {
@@ -321,6 +357,122 @@ TEST(RotationAxisTesterTest, ImagesAreUniqueOnlyWhereNoTwoFacesRoundAVertexCanMa
         RotationAxisTester filled(*c.model, 2);
         filled.FillCentroidSums();
         EXPECT_EQ(filled.ImagesUnique(), c.unique);
+    }
+}
+
+TEST(RotationAxisTesterTest, TheWalkOverPackedTablesMakesTheRecordsWalksGroupsAndMerges)
+{
+    // Each case is made twice: one tester walks the records, the other the packed tables that
+    // FillCentroidSums makes. Both must pass or fail alike with the same image groups and face
+    // images in the same order, and merge the types into the orbits of the turn.
+    struct Seed
+    {
+        const SimpleFace* face = nullptr;
+        const SimpleVert* vert = nullptr;
+        int sides = 0;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<SimplePoly>()> make;
+        std::function<Seed(SimplePoly&)> seed;
+        Vec3D axis;
+        int k;
+        bool passes;
+        bool tables;     // whether the tables may be walked
+        int vertOrbits;  // -1: not checked
+        int faceOrbits;
+    };
+    const auto ico = Solid("icosahedron");
+    const Vec3D fiveFold = ico->mVerts[0].mPos;
+    const Vec3D threeFold = ico->mFaces[0].GetCentroid();
+    Vec3D twoFold;
+    Vec3Add(twoFold, ico->mFaces[0].GetVert(0)->mPos, ico->mFaces[0].GetVert(1)->mPos);
+    // The seed: the model's vertex along the axis, or with onFace its face facing along it.
+    auto seedOn = [](const Vec3D& axis, bool onFace) {
+        return [axis, onFace](SimplePoly& poly) {
+            Seed seed;
+            if (onFace)
+                seed.face = FaceWithNormal(poly, axis);
+            else
+                seed.vert = VertAlong(poly, axis);
+            seed.sides = seed.face ? seed.face->mNum : seed.vert ? seed.vert->mNum : 0;
+            return seed;
+        };
+    };
+    auto snub = Solid("snub dodecahedron");
+    const Vec3D pentagon = [&] {
+        for (int i = 0; i < snub->mNumFaces; ++i)
+        {
+            if (snub->mFaces[i].mNum == 5)
+                return snub->mFaces[i].mNormal;
+        }
+        return Vec3D{};
+    }();
+    // At frequency 12 the sphere has V = 10 * 144 + 2 vertices and F = 20 * 144 faces; a turn of
+    // order k about an axis through two of its vertices has (V - 2) / k + 2 vertex orbits and F / k
+    // face orbits.
+    constexpr int V = 1442, F = 2880;
+    Case cases[] = {
+        {"geodesic, five-fold", [] { return Geodesic(12); }, seedOn(fiveFold, false), fiveFold, 5, true, true,
+         (V - 2) / 5 + 2, F / 5},
+        {"geodesic, three-fold", [] { return Geodesic(12); }, seedOn(threeFold, false), threeFold, 3, true, true,
+         (V - 2) / 3 + 2, F / 3},
+        {"geodesic, two-fold", [] { return Geodesic(12); }, seedOn(twoFold, false), twoFold, 2, true, true,
+         (V - 2) / 2 + 2, F / 2},
+        {"geodesic, six-fold about a three-fold axis", [] { return Geodesic(12); }, seedOn(threeFold, false), threeFold,
+         6, false, true, -1, -1},
+        // Pentagons are longer than a packed row: their corners are read from the records. The
+        // turn fixes the two pentagons it runs through.
+        {"snub dodecahedron, five-fold", [] { return Solid("snub dodecahedron"); }, seedOn(pentagon, true), pentagon, 5,
+         true, true, 60 / 5, (92 - 2) / 5 + 2},
+        // The apex has more faces than a row holds.
+        {"heptagonal pyramid, seven-fold", [] { return Pyramid(7); }, seedOn({0, 0, 1}, false), {0, 0, 1}, 7, true,
+         true, 2, 2},
+        // Two faces in one place: images are not unique, and the walk keeps to the records.
+        {"cube with its top given twice", [] { return CubeWithTop(false); }, seedOn({0, 0, 1}, true), {0, 0, 1}, 4,
+         true, false, -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto a = c.make();
+        auto b = c.make();
+        ASSERT_TRUE(a && b);
+        RotationAxisTester records(*a, c.k);
+        RotationAxisTester tables(*b, c.k);
+        tables.FillCentroidSums();
+        EXPECT_FALSE(records.WalksTables());
+        EXPECT_EQ(tables.WalksTables(), c.tables);
+        const Seed sa = c.seed(*a), sb = c.seed(*b);
+        ASSERT_TRUE(sa.face || sa.vert);
+        EXPECT_EQ(records.TestAxis(sa.face, sa.vert, -1, c.axis, sa.sides, c.k), c.passes);
+        EXPECT_EQ(tables.TestAxis(sb.face, sb.vert, -1, c.axis, sb.sides, c.k), c.passes);
+
+        ASSERT_EQ(records.Count(), tables.Count());
+        EXPECT_GT(records.Count(), 0);
+        for (int i = 0; i < records.Count(); ++i)
+            ASSERT_EQ(records.Work()[size_t(i)]->GetIndex(), tables.Work()[size_t(i)]->GetIndex()) << i;
+        ASSERT_EQ(records.FaceImages().size(), tables.FaceImages().size());
+        for (size_t i = 0; i < records.FaceImages().size(); ++i)
+            ASSERT_EQ(records.FaceImages()[i]->GetIndex(), tables.FaceImages()[i]->GetIndex()) << i;
+        if (!c.passes)
+            continue;
+
+        records.CombineSameTypes(records.ImagesUnique());
+        tables.CombineSameTypes(tables.ImagesUnique());
+        records.ClearMarks();
+        tables.ClearMarks();
+        EXPECT_FALSE(AnyMarks(*a));
+        EXPECT_FALSE(AnyMarks(*b));
+        const auto vertTypes = TypesOf(*a, false), faceTypes = TypesOf(*a, true);
+        EXPECT_EQ(vertTypes, TypesOf(*b, false));
+        EXPECT_EQ(faceTypes, TypesOf(*b, true));
+        if (c.vertOrbits >= 0)
+        {
+            EXPECT_EQ(int(vertTypes.size()), c.vertOrbits);
+            EXPECT_EQ(int(faceTypes.size()), c.faceOrbits);
+        }
     }
 }
 }  // namespace rotation_axis_tester_test
