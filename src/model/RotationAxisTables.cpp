@@ -6,7 +6,13 @@
 
 #include <atomic>
 
-using namespace rotation_axis;
+using rotation_axis::PlaceInModelArray;
+using rotation_axis::ImagesUniqueAt;
+using rotation_axis::kRowLength;
+using rotation_axis::kOnRecord;
+using rotation_axis::kMetaDone;
+using rotation_axis::kMetaTemp;
+using rotation_axis::kMetaRing;
 
 namespace
 {

@@ -17,7 +17,13 @@
 #include <cstdint>
 #include <optional>
 
-using namespace rotation_axis;
+using rotation_axis::NormalFits;
+using rotation_axis::PlaceInModelArray;
+using rotation_axis::kRowLength;
+using rotation_axis::kOnRecord;
+using rotation_axis::kMetaDone;
+using rotation_axis::kMetaTemp;
+using rotation_axis::kMetaRing;
 
 namespace
 {
