@@ -106,12 +106,26 @@ bool CollectEdgeFaces(SimpleFace* g, const SimpleVert* a, const SimpleVert* b, c
 // spares fetching the type, its first edge's far end and the faces of that edge, for every edge.
 struct EdgeTypeKey
 {
-    int secondEndId;
-    int numFaces;
+    // Nearly every edge has two faces: their ids lie in the key, one fetch less an edge.
+    static constexpr int kIdsInKey = 2;
+
+    int32_t secondEndId;
+    int32_t numFaces;
     double lengthSq;
-    size_t faceIdsAt;  // the face ids of the type's first edge, in the order of its slots
+    // The face ids of the type's first edge, in the order of its slots: here for up to kIdsInKey
+    // faces, else from faceIdsAt in a table of their own.
+    union
+    {
+        int32_t faceIds[kIdsInKey];
+        uint32_t faceIdsAt;
+    };
+    int32_t next;  // the next key of the same first end's type, in the order made
     SimpEdgeType* type;
-    int32_t next = -1;  // the next key of the same first end's type, in the order made
+
+    const int* IdsOf(const std::vector<int>& table) const
+    {
+        return numFaces <= kIdsInKey ? faceIds : table.data() + faceIdsAt;
+    }
 };
 
 // The first m ids of a and b agree. A loop in place: an edge has few faces, mostly two, and the
@@ -357,6 +371,41 @@ void InstanceEnds(const EdgeInstance& inst, SimpleVert*& a, SimpleVert*& b)
     b = CornerOf(*r0.mFace, r0.mCorner + 1 < r0.mFace->mNum ? r0.mCorner + 1 : 0);
 }
 
+// The keys of the types made so far, the keys of each first end's type chained in the order made.
+// The edges are typed on the calling thread while the scan of the next faces looks their edges up
+// here: a key and the table it lies in are filled before a link to it is written, links only ever
+// go to the end of a chain, and the tables grow only while no scan runs. A match found by a scan is
+// then the one the calling thread would find, the first in its chain.
+struct EdgeTypeKeys
+{
+    std::vector<EdgeTypeKey> keys;
+    std::vector<int32_t> firstKey, lastKey;  // by the first end's type id
+    std::vector<int> faceIds;  // only for types of more faces than a key holds
+
+    static int32_t Read(const int32_t& link)
+    {
+        return std::atomic_ref<int32_t>(const_cast<int32_t&>(link)).load(std::memory_order_acquire);
+    }
+    static void Publish(int32_t& link, int32_t k)
+    {
+        std::atomic_ref<int32_t>(link).store(k, std::memory_order_release);
+    }
+
+    // The place of the first key of aType's chain that an edge of these ends' types, faces and
+    // length joins; -1 for none.
+    int32_t Find(int aType, int bType, int m, double lengthSq, const int* ids) const
+    {
+        for (int32_t k = Read(firstKey[size_t(aType)]); k >= 0; k = Read(keys[size_t(k)].next))
+        {
+            const EdgeTypeKey& candidate = keys[size_t(k)];
+            if (candidate.secondEndId == bType && candidate.numFaces == m &&
+                WithinTol(candidate.lengthSq, lengthSq, kTol) && SameIds(ids, candidate.IdsOf(faceIds), m))
+                return k;
+        }
+        return -1;
+    }
+};
+
 // An edge as the scan of the faces finds it, before its type: its ends, lower type first, and
 // the records of its faces by face id, at recordsAt in the scan's lists.
 struct FoundEdge
@@ -367,6 +416,7 @@ struct FoundEdge
     size_t recordsAt;
     int m;
     int aType, bType;  // the ends' type ids, read here while the ends are at hand
+    int32_t typeIndex;  // the type the scan found among those made before, else -1
 };
 
 struct alignas(64) EdgeScan
@@ -394,7 +444,7 @@ constexpr size_t kScanRuns = 4;
 
 // The edges that start at the corners of face fi and were not found from an earlier face, each
 // with the faces around it.
-void ScanFaceEdges(SimplePoly& poly, int maxType, int fi, EdgeScan& scan)
+void ScanFaceEdges(SimplePoly& poly, int maxType, int fi, const EdgeTypeKeys* known, EdgeScan& scan)
 {
     SimpleFace* f = &poly.mFaces[fi];
     if (f->mFlags & E::kTemp)
@@ -429,12 +479,16 @@ void ScanFaceEdges(SimplePoly& poly, int maxType, int fi, EdgeScan& scan)
         SortByFaceId(records);
         const double lengthSq =
             Vec3LengthSq({b->mPos.x - a->mPos.x, b->mPos.y - a->mPos.y, b->mPos.z - a->mPos.z});
-        scan.edges.push_back({a, b, lengthSq, scan.records.size(), int(records.size()), a->mId, b->mId});
+        const size_t at = scan.records.size();
         for (const EdgeFace& r : records)
         {
             scan.records.push_back(r);
             scan.faceIds.push_back(r.mFace->mId);
         }
+        const int m = int(records.size());
+        const int32_t typeIndex =
+            known && m > 0 ? known->Find(a->mId, b->mId, m, lengthSq, scan.faceIds.data() + at) : -1;
+        scan.edges.push_back({a, b, lengthSq, at, m, a->mId, b->mId, typeIndex});
     }
 }
 
@@ -929,14 +983,13 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         // when more come: a big symmetric model has a few in a thousand edges, and room for every
         // edge was tens of megabytes made present and left unused.
         const size_t expectedTypes = ends.capacity() / size_t(std::max(group.mOrder, 1)) + 1024;
-        std::vector<EdgeTypeKey> keys;
+        EdgeTypeKeys known;
+        std::vector<EdgeTypeKey>& keys = known.keys;
         ReservePresent(keys, expectedTypes);
-        std::vector<int32_t> firstKey = PresentVector<int32_t>(size_t(maxType + 1), -1);
-        std::vector<int32_t> lastKey = PresentVector<int32_t>(size_t(maxType + 1), -1);
-        std::vector<int> typeFaceIds;
-        ReservePresent(typeFaceIds, 2 * expectedTypes);
+        known.firstKey = PresentVector<int32_t>(size_t(maxType + 1), -1);
+        known.lastKey = PresentVector<int32_t>(size_t(maxType + 1), -1);
         // Two sets of scans: the next block's faces are scanned while the edges of this one take
-        // their types; the scan reads the model and writes only its own lists.
+        // their types; the scan reads the model and the keys, and writes only its own lists.
         std::vector<EdgeScan> scanSets[2] = {std::vector<EdgeScan>(kScanRuns), std::vector<EdgeScan>(kScanRuns)};
         size_t runsOf[2] = {0, 0};
         const auto scanBlock = [&](int blockStart, int set) {
@@ -952,13 +1005,14 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                     const int from = blockStart + int(blockFaces * run / runs);
                     const int to = blockStart + int(blockFaces * (run + 1) / runs);
                     for (int fi = from; fi < to; ++fi)
-                        ScanFaceEdges(poly, maxType, fi, scans[run]);
+                        ScanFaceEdges(poly, maxType, fi, &known, scans[run]);
                 }
             });
         };
         bool reported = false;
         // Block by block: runs of faces find their edges and the faces around them on threads of
-        // their own, then the edges take their types here in the order of the faces.
+        // their own, with the types made before that they join, then the edges take their types
+        // here in the order of the faces.
         if (poly.mNumFaces > 0)
             scanBlock(0, 0);
         for (int blockStart = 0, set = 0; blockStart < poly.mNumFaces; blockStart += kScanBlock, set ^= 1)
@@ -975,13 +1029,15 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                 constexpr size_t kKeyAhead = 4;
                 for (size_t ei = 0; ei < scan.edges.size(); ++ei)
                 {
-                    // The first key of a later edge's first end fetched now: the keys are read
-                    // where the edges' ends send them, one wait each otherwise.
+                    // The key a later edge reads fetched now: the keys are read where the edges'
+                    // ends send them, one wait each otherwise.
                     if (ei + kKeyAhead < scan.edges.size())
                     {
-                        const int32_t ahead = firstKey[size_t(scan.edges[ei + kKeyAhead].aType)];
-                        if (ahead >= 0)
-                            __builtin_prefetch(keys.data() + ahead);
+                        const FoundEdge& later = scan.edges[ei + kKeyAhead];
+                        const int32_t k =
+                            later.typeIndex >= 0 ? later.typeIndex : known.firstKey[size_t(later.aType)];
+                        if (k >= 0)
+                            __builtin_prefetch(keys.data() + k);
                     }
                     const FoundEdge& e = scan.edges[ei];
                     const int m = e.m;
@@ -999,20 +1055,11 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                     const int* faceIds = scan.faceIds.data() + e.recordsAt;
                     SimpleVert* a = e.a;
                     SimpleVert* b = e.b;
-                    SimpEdgeType* type = nullptr;
-                    int32_t typeIndex = -1;
-                    for (int32_t k = firstKey[size_t(e.aType)]; k >= 0; k = keys[size_t(k)].next)
-                    {
-                        const EdgeTypeKey& candidate = keys[size_t(k)];
-                        if (candidate.secondEndId == e.bType && candidate.numFaces == m &&
-                            WithinTol(candidate.lengthSq, e.lengthSq, kTol) &&
-                            SameIds(faceIds, typeFaceIds.data() + candidate.faceIdsAt, m))
-                        {
-                            type = candidate.type;
-                            typeIndex = k;
-                            break;
-                        }
-                    }
+                    // The scan saw the types made before this block; one made in it is looked for here.
+                    int32_t typeIndex = e.typeIndex;
+                    if (typeIndex < 0)
+                        typeIndex = known.Find(e.aType, e.bType, m, e.lengthSq, faceIds);
+                    SimpEdgeType* type = typeIndex >= 0 ? keys[size_t(typeIndex)].type : nullptr;
                     if (!type)
                     {
                         type = SimpEdgeType::Make(a, b, e.lengthSq, m, head, tail);
@@ -1024,15 +1071,30 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                         const auto k = int32_t(keys.size());
                         typeIndex = k;
                         made.push_back(type);
-                        if (keys.size() == keys.capacity())
-                            ReservePresent(keys, 2 * keys.size());
-                        if (typeFaceIds.size() + size_t(m) > typeFaceIds.capacity())
-                            ReservePresent(typeFaceIds, 2 * (typeFaceIds.size() + size_t(m)));
-                        keys.push_back({e.bType, m, e.lengthSq, typeFaceIds.size(), type});
-                        int32_t& last = lastKey[size_t(e.aType)];
-                        (last >= 0 ? keys[size_t(last)].next : firstKey[size_t(e.aType)]) = k;
+                        EdgeTypeKey key{e.bType, m, e.lengthSq, {{-1, -1}}, -1, type};
+                        const bool idsApart = m > EdgeTypeKey::kIdsInKey;
+                        // The tables move as they grow: not while the next block's scan reads them.
+                        if (keys.size() == keys.capacity() ||
+                            (idsApart && known.faceIds.size() + size_t(m) > known.faceIds.capacity()))
+                        {
+                            if (ahead)
+                                ahead->Wait();
+                            if (keys.size() == keys.capacity())
+                                ReservePresent(keys, 2 * keys.size());
+                            if (idsApart && known.faceIds.size() + size_t(m) > known.faceIds.capacity())
+                                ReservePresent(known.faceIds, 2 * (known.faceIds.size() + size_t(m)));
+                        }
+                        if (idsApart)
+                        {
+                            key.faceIdsAt = uint32_t(known.faceIds.size());
+                            known.faceIds.insert(known.faceIds.end(), faceIds, faceIds + m);
+                        }
+                        else
+                            std::copy_n(faceIds, m, key.faceIds);
+                        keys.push_back(key);
+                        int32_t& last = known.lastKey[size_t(e.aType)];
+                        EdgeTypeKeys::Publish(last >= 0 ? keys[size_t(last)].next : known.firstKey[size_t(e.aType)], k);
                         last = k;
-                        typeFaceIds.insert(typeFaceIds.end(), faceIds, faceIds + m);
                     }
                     EdgeInstance* inst = head->MakeEdgeFor(*type, m, records);
                     if (!inst)

@@ -1089,6 +1089,51 @@ TEST_F(CreatePolyTest, EveryTypeOfABigSphereFindsItsMirrorImage)
     }
     EXPECT_NEAR(poly.mVolume, volume, 1e-12 * volume);
 }
+// A sphere of more faces than the edges are scanned in at a time: the edges of the later faces join
+// types made from the earlier ones. Each type is an orbit of the rotations, 60 of them: by
+// Burnside's lemma, for odd n the 30 n^2 edges make (30 n^2 + 15 * 2) / 60 orbits, as each of the
+// 15 half-turns flips the two edges its axis crosses, and those 30 edges make one orbit of 30.
+TEST_F(CreatePolyTest, TheEdgesOfASphereOfManyFacesTakeTheirRotationOrbitsAsTypes)
+{
+    const int n = 61;
+    ASSERT_GT(20 * n * n, 1 << 16);  // more faces than one scan takes
+    auto sphere = GeodesicOf("icosahedron", n, true);
+    ASSERT_TRUE(sphere);
+    ScopedScriptedServices scripted;
+    Poly poly;
+    ASSERT_TRUE(CreatePoly(sphere.get(), &poly, false, true));
+    EXPECT_TRUE(scripted.services.calls.empty());
+    ASSERT_EQ(poly.mNumEdges, 30 * n * n);
+    ASSERT_EQ(poly.mNumEdgeTypes, (30 * n * n + 30) / 60);
+
+    // Members of a type are congruent: the same length, the same types at their ends and on their
+    // sides.
+    std::vector<int> sizes;
+    int e = 0, unlike = 0;
+    for (int t = 0; t < poly.mNumEdgeTypes; ++t)
+    {
+        const EdgeType& type = poly.mEdgeTypes[t];
+        ASSERT_EQ(type.mFirstEdge, &poly.mEdges[e]);
+        sizes.push_back(type.mCount);
+        const Edge& first = *type.mFirstEdge;
+        auto ids = [](const auto& pair) {
+            return std::minmax(pair[0]->mIdFlags, pair[1]->mIdFlags);
+        };
+        for (int i = 0; i < type.mCount; ++i, ++e)
+        {
+            const Edge& edge = poly.mEdges[e];
+            unlike += edge.mType != t || ids(edge.mVerts) != ids(first.mVerts) ||
+                      ids(edge.mFaces) != ids(first.mFaces) ||
+                      std::fabs(edge.GetLength(false) - first.GetLength(false)) > 1e-9;
+        }
+    }
+    EXPECT_EQ(e, poly.mNumEdges);
+    EXPECT_EQ(unlike, 0);
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(std::count(sizes.begin(), sizes.end(), 60), poly.mNumEdgeTypes - 1);
+    EXPECT_EQ(sizes.front(), 30);
+}
+
 // The hull of points spread over a sphere, as Create Convex Hull makes it: no symmetry, a type per
 // element, every element's neighbours in order round it.
 TEST_F(CreatePolyTest, AHullOfSpherePointsHasEveryFanInOrder)
