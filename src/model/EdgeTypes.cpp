@@ -992,6 +992,8 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         // their types; the scan reads the model and the keys, and writes only its own lists.
         std::vector<EdgeScan> scanSets[2] = {std::vector<EdgeScan>(kScanRuns), std::vector<EdgeScan>(kScanRuns)};
         size_t runsOf[2] = {0, 0};
+        // Without rotations nearly every edge makes a type of its own, and a look-up ahead finds none.
+        const EdgeTypeKeys* lookUp = group.mOrder > 1 ? &known : nullptr;
         const auto scanBlock = [&](int blockStart, int set) {
             const int blockEnd = std::min(poly.mNumFaces, blockStart + kScanBlock);
             const size_t blockFaces = size_t(blockEnd - blockStart);
@@ -1005,7 +1007,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                     const int from = blockStart + int(blockFaces * run / runs);
                     const int to = blockStart + int(blockFaces * (run + 1) / runs);
                     for (int fi = from; fi < to; ++fi)
-                        ScanFaceEdges(poly, maxType, fi, &known, scans[run]);
+                        ScanFaceEdges(poly, maxType, fi, lookUp, scans[run]);
                 }
             });
         };
