@@ -301,20 +301,22 @@ public:
     FaceType* mFaceType = nullptr;  // owned by the element's side
     uint32_t mFlags = 0;
     int32_t mIdFlags = 0;  // type identifier: equal identifiers, one face type
-    int32_t mSavedIdFlags = 0;  // taken when a symmetry subgroup is first applied
-    Poly* mPoly;
     // Set by the face-type analysis and reset with the face type: the axis of its type's axis class
     // through the element, and the number of the rotation that maps its type's first element onto
     // it (0 for the first, -1 for none yet).
     int32_t mTypeMark = 0;
     int32_t mTypeOffset = -1;
     int32_t mIndex = -1;  // position in its list
+    // Passes over many corners read their sides, flags and points: kept in the record's first two
+    // cache lines (a pooled element starts on one).
+    Vec3D mPoint;
+    Poly* mPoly;
+    int32_t mSavedIdFlags = 0;  // taken when a symmetry subgroup is first applied
     Vec3D mCentroid;
     Vec3D mCentre;  // foot of the perpendicular from the model centre onto the plane
     Vec3D mXAxis{1.0, 0.0, 0.0};
     Vec3D mYAxis{0.0, 1.0, 0.0};
     Vec3D mZAxis{0.0, 0.0, 1.0};
-    Vec3D mPoint;
     SlotArray<FaceVert*> mNeighbours;
     SlotArray<Edge*> mEdges;  // edge i lies between neighbours i and i+1
     FaceVert* mNextCoplanar = nullptr;  // the coincidence ring; null when alone
