@@ -499,6 +499,31 @@ std::vector<const FaceType*> TypesByNumber(const FaceType* firstType, bool& list
 }
 }  // namespace
 
+template <class InBlock>
+void TypeMembers::FileTypes(std::vector<FaceVert*>&& block, InBlock inBlock)
+{
+    const size_t numSlots = mTypes.size();
+    ReservePresent(mFaces, numSlots);
+    mFaces.assign(numSlots, TypeFaces());
+    std::vector<size_t> walk;
+    for (size_t slot = 0; slot < numSlots; ++slot)
+    {
+        if (slot + kFetchAhead < numSlots && mTypes[slot + kFetchAhead])
+            __builtin_prefetch(&mTypes[slot + kFetchAhead]->mFirstFace);
+        const FaceType* t = mTypes[slot];
+        if (!t)
+            continue;
+        uint32_t begin = 0, end = 0;
+        if (inBlock(slot, *t, begin, end))
+            mFaces[slot] = TypeFaces(block.data() + begin, end - begin);
+        else
+            walk.push_back(slot);
+    }
+    // Moved in whole, the block keeps its place: the lists point into it.
+    mBlocks.push_back(std::move(block));
+    WalkChains(walk);
+}
+
 TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType) : mList(&list)
 {
     mTypes = TypesByNumber(firstType, mListOrder);
@@ -551,58 +576,28 @@ TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType) : mLis
             expected[slot] = linkOf[i];
         }
     }
-    ReservePresent(mFaces, numSlots);
-    mFaces.assign(numSlots, TypeFaces());
-    std::vector<size_t> walk;
-    for (size_t slot = 0; slot < numSlots; ++slot)
-    {
-        if (slot + kFetchAhead < numSlots && mTypes[slot + kFetchAhead])
-            __builtin_prefetch(&mTypes[slot + kFetchAhead]->mFirstFace);
-        const FaceType* t = mTypes[slot];
-        if (!t)
-            continue;
-        const uint32_t begin = start[slot], end = start[slot + 1];
-        const bool inOrder =
-            begin < end && block[begin] == t->mFirstFace && !unlinked[slot] && expected[slot] == nullptr;
-        if (inOrder)
-            mFaces[slot] = TypeFaces(block.data() + begin, end - begin);
-        else
-            walk.push_back(slot);
-    }
-    mBlocks.push_back(std::move(block));
-    WalkChains(walk);
+    FileTypes(std::move(block), [&](size_t slot, const FaceType& t, uint32_t& begin, uint32_t& end) {
+        begin = start[slot];
+        end = start[slot + 1];
+        return begin < end && block[begin] == t.mFirstFace && !unlinked[slot] && expected[slot] == nullptr;
+    });
 }
 
 TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType, TypeGroups&& groups) : mList(&list)
 {
     mTypes = TypesByNumber(firstType, mListOrder);
-    const size_t numSlots = mTypes.size();
     const size_t numGroups = groups.types.size();
     const bool whole = groups.ids.size() == numGroups && groups.starts.size() == numGroups + 1 &&
                        (numGroups == 0 || groups.starts.back() == groups.elements.size());
-    ReservePresent(mFaces, numSlots);
-    mFaces.assign(numSlots, TypeFaces());
-    std::vector<size_t> walk;
-    for (size_t slot = 0; slot < numSlots; ++slot)
-    {
-        if (slot + kFetchAhead < numSlots && mTypes[slot + kFetchAhead])
-            __builtin_prefetch(&mTypes[slot + kFetchAhead]->mFirstFace);
-        const FaceType* t = mTypes[slot];
-        if (!t)
-            continue;
-        const auto at = std::lower_bound(groups.ids.begin(), groups.ids.end(), t->mTypeId);
+    FileTypes(std::move(groups.elements), [&](size_t, const FaceType& t, uint32_t& begin, uint32_t& end) {
+        const auto at = std::lower_bound(groups.ids.begin(), groups.ids.end(), t.mTypeId);
         const size_t g = size_t(at - groups.ids.begin());
-        bool kept = whole && g < numGroups && *at == t->mTypeId && groups.types[g] == t && !t->mCoplanarSource;
-        const uint32_t begin = kept ? groups.starts[g] : 0, end = kept ? groups.starts[g + 1] : 0;
-        kept = kept && begin < end && int64_t(end - begin) == int64_t(t->mCount) &&
-               groups.elements[begin] == t->mFirstFace;
-        if (kept)
-            mFaces[slot] = TypeFaces(groups.elements.data() + begin, end - begin);
-        else
-            walk.push_back(slot);
-    }
-    mBlocks.push_back(std::move(groups.elements));
-    WalkChains(walk);
+        if (!whole || g >= numGroups || *at != t.mTypeId || groups.types[g] != &t || t.mCoplanarSource)
+            return false;
+        begin = groups.starts[g];
+        end = groups.starts[g + 1];
+        return begin < end && int64_t(end - begin) == int64_t(t.mCount) && groups.elements[begin] == t.mFirstFace;
+    });
 }
 
 void TypeMembers::WalkChains(const std::vector<size_t>& slots)

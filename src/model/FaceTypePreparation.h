@@ -100,6 +100,10 @@ public:
     std::vector<FaceVert*> FirstFacesInListOrder(const FaceType* first, size_t count, bool copies) const;
 
 private:
+    // Points each type's list into block where inBlock(slot, type, begin, end) answers true with
+    // its place there, and walks the chains of the others; the block is kept.
+    template <class InBlock>
+    void FileTypes(std::vector<FaceVert*>&& block, InBlock inBlock);
     // Walks the chains of the types numbered in slots into one new block, and points their lists
     // there.
     void WalkChains(const std::vector<size_t>& slots);
