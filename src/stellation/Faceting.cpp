@@ -252,7 +252,11 @@ bool Faceting::CreateFaceting(Poly* poly, FaceType* vertexTypes)
             ErrorMessage("The vertices of this model do not match each other under its symmetry closely "
                          "enough to be faceted.");
         if (overBudget)
+        {
+            // Gigabytes of faces were just freed: the system should have them back.
+            AskToHandBackFreedMemory();
             TellTooManyFaces(numFaces, numPlanes, faceBytes);
+        }
         return false;
     }
     mStack.assign(size_t(mNumEdges) + 1, StackEntry());

@@ -1082,12 +1082,15 @@ TEST_F(FacetingPreparationTest, CandidateFacesPastTheirBudgetStopThePreparationI
         EXPECT_FALSE(f.mFacesOverBudget);
 
         scripted.services.Clear();
+        HandBackFreedMemoryIfAsked();
         const size_t previous = SetFacetingFaceBudget(bytes / 2);
         const bool prepared = f.CreateFaceting(&poly, vertexTypes);
         const size_t smallBudget = SetFacetingFaceBudget(previous);
         EXPECT_EQ(smallBudget, bytes / 2);
         EXPECT_FALSE(prepared);
         ExpectCleared(f);
+        // What the faces held goes back to the system, not kept by the heap for the session.
+        EXPECT_TRUE(HandBackOfFreedMemoryAsked());
         EXPECT_FALSE(InProgress());
         EXPECT_EQ(InternalErrors(scripted.services), "");
         ASSERT_EQ(scripted.services.CountCalls("MessageBox"), 1);
