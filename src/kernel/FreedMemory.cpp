@@ -57,13 +57,19 @@ size_t HeapBytesInUse()
 #endif
 }
 
+size_t PhysicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? size_t(pages) * size_t(pageSize) : 0;
+}
+
 size_t WorkMemoryLimit()
 {
     if (gWorkMemoryLimit > 0)
         return gWorkMemoryLimit;
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? size_t(pages) * size_t(pageSize) / 2 : size_t(-1);
+    const size_t physical = PhysicalMemoryBytes();
+    return physical > 0 ? physical / 2 : size_t(-1);
 }
 
 size_t SetWorkMemoryLimit(size_t bytes)

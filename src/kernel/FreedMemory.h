@@ -24,3 +24,5 @@ size_t HeapBytesInUse();
 // default; answers the one before.
 size_t WorkMemoryLimit();
 size_t SetWorkMemoryLimit(size_t bytes);
+// The computer's physical memory in bytes; 0 where the system does not tell it.
+size_t PhysicalMemoryBytes();

@@ -4,6 +4,7 @@
 #include "kernel/Vec2D.h"
 #include "kernel/Vec3D.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class FaceType;
@@ -57,8 +58,9 @@ public:
     // False when the user cancelled from the progress window.
     bool CreateEdges(SymGroup* group, Faceting* faceting);
     // The candidate faces of the plane, the plane being the position-th (0-based) of the
-    // faceting's; false after a cancel.
-    bool CreateFaces(SymGroup* group, int position);
+    // faceting's; false after a cancel, or with the owner's mFacesOverBudget set once its faces
+    // take more than budget bytes or the heap passes the work limit.
+    bool CreateFaces(SymGroup* group, int position, size_t budget);
 
     Faceting* mOwner;
     int32_t mIndex = 0;  // place in the plane list

@@ -189,7 +189,7 @@ void BuildFace(FacetPlane* plane, SymGroup* group, const std::vector<PathEntry>&
 }
 }  // namespace
 
-bool FacetPlane::CreateFaces(SymGroup* group, int position)
+bool FacetPlane::CreateFaces(SymGroup* group, int position, size_t budget)
 {
     const int n = mNumRots;
     const int criterion = GetFacetingSettings().criterion;
@@ -352,15 +352,14 @@ bool FacetPlane::CreateFaces(SymGroup* group, int position)
                     continue;
             }
             BuildFace(this, group, path, bowTie, symmetry, closingSteps, e);
-            if (++created % 10000 != 0)
+            // The faces of a rich model may run to hundreds of millions: stopped before they fill
+            // the memory, as a cancel leaves it, the heap as a whole watched too.
+            const bool full = mOwner->mFaceBytes > budget;
+            if (!full && ++created % 10000 != 0)
                 continue;
-            // The faces of a rich model may run to hundreds of millions: stopped in plain words
-            // before they fill the memory, as a cancel leaves it.
-            if (HeapBytesInUse() > WorkMemoryLimit())
+            if (full || HeapBytesInUse() > WorkMemoryLimit())
             {
-                ErrorMessage("This model has too many possible faces to facet: the %d found so far fill half "
-                             "of the computer's memory.",
-                             mOwner->mNumFaces);
+                mOwner->mFacesOverBudget = true;
                 clearPath();
                 return false;
             }

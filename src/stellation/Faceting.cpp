@@ -1,15 +1,45 @@
 #include "stellation/Faceting.h"
 
+#include "kernel/FreedMemory.h"
 #include "kernel/LinkNode.h"
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
+#include "model/FacetingSettings.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "stellation/FacetingEdge.h"
 #include "stellation/FacetPlane.h"
 #include "stellation/Stellation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+size_t gFaceBudget = 0;
+}  // namespace
+
+size_t FacetingFaceBudget()
+{
+    if (gFaceBudget > 0)
+        return gFaceBudget;
+    // The rest of the memory stays for the sorting and the search that follow, and for the rest of
+    // the program.
+    constexpr size_t kMost = size_t(2) << 30;
+    const size_t physical = PhysicalMemoryBytes();
+    return physical > 0 ? std::min(physical / 4, kMost) : kMost;
+}
+
+size_t SetFacetingFaceBudget(size_t bytes)
+{
+    const size_t previous = gFaceBudget;
+    gFaceBudget = bytes;
+    return previous;
+}
 
 Faceting::Faceting(Poly* poly) : mPoly(poly)
 {
@@ -35,6 +65,8 @@ void Faceting::Init()
     mUnitingFace = -1;
     mIsChiralCompound = false;
     mCancelled = mResume = mResumeBacktrack = false;
+    mFaceBytes = 0;
+    mFacesOverBudget = false;
     mVertsNotSymmetric = false;
     mSearchSteps = 0;
     mSearchWork = 0;
@@ -117,6 +149,49 @@ bool SomeOfAKindHidden(const FaceType* vertexTypes)
     }
     return false;
 }
+const char* CriterionText(int criterion)
+{
+    switch (criterion)
+    {
+    case kFacetingIsohedral:
+        return kIsohedralCriterionText;
+    case kFacetingDualTidy:
+        return "Tidy Facetings & Duals";
+    case kFacetingTidy:
+        return "Tidy Facetings";
+    default:
+        return "Allow Coplanar Faces Sharing Vertices";
+    }
+}
+
+std::string MemoryText(size_t bytes)
+{
+    char text[32];
+    if (bytes >= (size_t(1) << 30))
+        std::snprintf(text, sizeof(text), "%.1f GB", double(bytes) / double(size_t(1) << 30));
+    else
+        std::snprintf(text, sizeof(text), "%.0f MB", std::ceil(double(bytes) / double(size_t(1) << 20)));
+    return text;
+}
+
+// Faces are kept only while they fit: the user learns why nothing was prepared and which setting
+// would let it fit.
+void TellTooManyFaces(int numFaces, int numPlanes, size_t faceBytes)
+{
+    const int criterion = GetFacetingSettings().criterion;
+    const std::string advice =
+        IsTidyFacetingCriterion(criterion)
+            ? std::string("Facet a model with fewer vertices, or hide every vertex of some kinds so that fewer "
+                          "take part.")
+            : std::string("Under the criterion \"") + CriterionText(criterion) +
+                  "\" faces may share vertices within a plane, which multiplies them. Choose Faceting > Faceting "
+                  "Criteria > Tidy Facetings, facet a model with fewer vertices, or hide every vertex of some kinds "
+                  "so that fewer take part.";
+    ErrorMessage("This model has too many possible faces to facet: the %d found in part of its %d planes already "
+                 "take %s of memory, and the rest would take more than the computer can spare. Nothing was "
+                 "changed.\n%s",
+                 numFaces, numPlanes, MemoryText(faceBytes).c_str(), advice.c_str());
+}
 }  // namespace
 
 bool Faceting::CreateFaceting(Poly* poly, FaceType* vertexTypes)
@@ -168,10 +243,20 @@ bool Faceting::CreateFaceting(Poly* poly, FaceType* vertexTypes)
     if (!ok)
     {
         const bool notSymmetric = mVertsNotSymmetric;
+        const bool overBudget = mFacesOverBudget;
+        const int numFaces = mNumFaces;
+        const int numPlanes = mNumPlanes;
+        const size_t faceBytes = mFaceBytes;
         Clear();
         if (notSymmetric)
             ErrorMessage("The vertices of this model do not match each other under its symmetry closely "
                          "enough to be faceted.");
+        if (overBudget)
+        {
+            // Gigabytes of faces were just freed: the system should have them back.
+            AskToHandBackFreedMemory();
+            TellTooManyFaces(numFaces, numPlanes, faceBytes);
+        }
         return false;
     }
     mStack.assign(size_t(mNumEdges) + 1, StackEntry());

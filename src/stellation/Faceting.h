@@ -182,6 +182,10 @@ public:
     int32_t mUnitingFace = -1;  // search depth; -1 after preparation
     bool mIsChiralCompound = false;
     bool mCancelled = false;  // the last FindNext ended by the user
+    // The candidate faces held, by an estimate of their heap blocks: the preparation stops at the
+    // budget rather than fill the memory.
+    size_t mFaceBytes = 0;
+    bool mFacesOverBudget = false;  // the last preparation stopped there
     // Steps of the search since the preparation: the enumeration reports by them too, since with
     // little symmetry finding 10000 facetings takes minutes.
     int64_t mSearchSteps = 0;
@@ -247,6 +251,12 @@ private:
     bool ReplayDrawnFacets(FacetingFace* s, const std::vector<FacetingFace*>& matched);
     void CountVertexType(const FaceVert* vert, int change);
 };
+
+// The heap the candidate faces of one preparation may take: a quarter of the physical memory, at
+// most 2 GB (2 GB where the system does not tell). A nonzero bytes sets another, 0 the default;
+// answers the one set before.
+size_t FacetingFaceBudget();
+size_t SetFacetingFaceBudget(size_t bytes);
 
 // Text of the isohedral criterion's menu item, which FindPrevious refers the user to.
 inline constexpr const char* kIsohedralCriterionText = "Isohedral";

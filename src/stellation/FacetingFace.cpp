@@ -7,6 +7,7 @@
 #include "stellation/FacetPlane.h"
 #include "stellation/FacetPlaneVert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -21,12 +22,30 @@ FacetingFace::FacetingFace(FacetPlane* plane, int numSides, int numUses, int sym
     ListAppend(this, plane->mFirstFace, plane->mLastFace);
     ++plane->mNumFaces;
     ++plane->mOwner->mNumFaces;
+    plane->mOwner->mFaceBytes += EstimateBytes();
 }
 
 FacetingFace::~FacetingFace()
 {
     Unlink();
     --mPlane->mOwner->mNumFaces;
+    mPlane->mOwner->mFaceBytes -= EstimateBytes();
+}
+
+namespace
+{
+// A heap block of n bytes: a size word added, rounded up to 16, 32 at least.
+size_t HeapBlockBytes(size_t n)
+{
+    return n == 0 ? 0 : std::max<size_t>(32, (n + sizeof(size_t) + 15) & ~size_t(15));
+}
+}  // namespace
+
+size_t FacetingFace::EstimateBytes() const
+{
+    // Capacities, not sizes: merging uses shrinks the list but not its block.
+    return HeapBlockBytes(sizeof(FacetingFace)) + HeapBlockBytes(mVerts.capacity() * sizeof(FacetPlaneVert*)) +
+           HeapBlockBytes(mUses.capacity() * sizeof(FaceUse));
 }
 
 void FacetingFace::Unlink()

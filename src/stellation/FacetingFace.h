@@ -65,6 +65,9 @@ public:
     // Takes the face out of its plane's list (it stays counted).
     void Unlink();
 
+    // The heap the face holds, its blocks rounded as the C library rounds them.
+    size_t EstimateBytes() const;
+
     int GetNumSides() const { return int(mVerts.size()); }
     int GetNumUses() const { return int(mUses.size()); }
     FacetingFace* GetMirror() const { return mMirror; }

@@ -163,10 +163,11 @@ bool IsMirrorImage(const FacetingFace* f, const FacetingFace* g, const std::vect
 bool Faceting::CreateFaces()
 {
     SymGroup* group = GetGroup();
+    const size_t budget = FacetingFaceBudget();
     int position = 0;
     for (FacetPlane* p = mFirstPlane; p; p = p->next, ++position)
     {
-        if (!p->CreateFaces(group, position))
+        if (!p->CreateFaces(group, position, budget))
             return false;
     }
     if (!ShowProgress(1.0, "Faceting preparation: creating faces\nPost-processing"))

@@ -209,6 +209,8 @@ void ExpectCleared(const Faceting& f)
     EXPECT_EQ(f.mNumEdges, 0);
     EXPECT_EQ(f.mNumPlanes, 0);
     EXPECT_EQ(f.mNumFaces, 0);
+    // Each face gives back what it counted: a mismatch would wrap round and stop the next run.
+    EXPECT_EQ(f.mFaceBytes, 0u);
     EXPECT_TRUE(f.mVertexTypeUses.empty());
     EXPECT_TRUE(f.mStack.empty());
 }
@@ -1043,6 +1045,83 @@ TEST_F(FacetingPreparationTest, FacesThatWouldFillTheMemoryAreRefusedInPlainWord
     scripted.services.Clear();
     EXPECT_TRUE(f.CreateFaceting(&model->poly, model->poly.GetSide(true).mFirstFaceType));
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+// The candidate faces stop at a budget of bytes: the user is told why and which setting cuts them,
+// the faceting is left as a cancel leaves it, and a model whose faces fit is prepared as ever.
+TEST_F(FacetingPreparationTest, CandidateFacesPastTheirBudgetStopThePreparationInPlainWords)
+{
+    const struct
+    {
+        int criterion;
+        bool advisesTidy;
+        const char* named;
+        int icosahedronPlanes;  // the dual-tidy criterion leaves out the golden rectangles
+        int icosahedronFaces;
+    } kCases[] = {{kFacetingIsohedral, true, "\"Isohedral\"", 4, 5},
+                  {kFacetingCoplanarVerts, true, "\"Allow Coplanar Faces Sharing Vertices\"", 4, 5},
+                  {kFacetingTidy, false, nullptr, 4, 5},
+                  {kFacetingDualTidy, false, nullptr, 3, 4}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE("criterion " + std::to_string(c.criterion));
+        GetFacetingSettings().criterion = c.criterion;
+        ScopedScriptedServices scripted;
+        auto model = BuildModel("4.6.8");
+        ASSERT_NE(model, nullptr);
+        Poly& poly = model->poly;
+        Faceting& f = GetFaceStellation(poly)->mFaceting;
+        FaceType* vertexTypes = poly.GetSide(true).mFirstFaceType;
+
+        // The whole preparation, to learn what its faces take.
+        ASSERT_TRUE(f.CreateFaceting(&poly, vertexTypes));
+        const int numFaces = f.mNumFaces;
+        const size_t bytes = f.mFaceBytes;
+        ASSERT_GT(numFaces, 0);
+        EXPECT_GE(bytes, size_t(numFaces) * sizeof(FacetingFace));
+        EXPECT_FALSE(f.mFacesOverBudget);
+
+        scripted.services.Clear();
+        HandBackFreedMemoryIfAsked();
+        const size_t previous = SetFacetingFaceBudget(bytes / 2);
+        const bool prepared = f.CreateFaceting(&poly, vertexTypes);
+        const size_t smallBudget = SetFacetingFaceBudget(previous);
+        EXPECT_EQ(smallBudget, bytes / 2);
+        EXPECT_FALSE(prepared);
+        ExpectCleared(f);
+        // What the faces held goes back to the system, not kept by the heap for the session.
+        EXPECT_TRUE(HandBackOfFreedMemoryAsked());
+        EXPECT_FALSE(InProgress());
+        EXPECT_EQ(InternalErrors(scripted.services), "");
+        ASSERT_EQ(scripted.services.CountCalls("MessageBox"), 1);
+        const std::string text = scripted.services.LastCall("MessageBox")->text;
+        EXPECT_NE(text.find("too many possible faces to facet"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Faceting > Faceting Criteria > Tidy Facetings") != std::string::npos, c.advisesTidy)
+            << text;
+        if (c.named)
+        {
+            EXPECT_NE(text.find(c.named), std::string::npos) << text;
+        }
+        EXPECT_NE(text.find("fewer vertices"), std::string::npos) << text;
+        // The settings the user might change are left as they were.
+        EXPECT_EQ(GetFacetingSettings().criterion, c.criterion);
+
+        // Under the same small budget a model with few faces is prepared as ever: the icosahedron's
+        // vertices give the faces of the Kepler-Poinsot polyhedra and the golden rectangles.
+        scripted.services.Clear();
+        SetFacetingFaceBudget(bytes / 2);
+        Prepared small = Prepare("3.3.3.3.3");
+        SetFacetingFaceBudget(previous);
+        ASSERT_TRUE(small.ok);
+        EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+        EXPECT_EQ(small.faceting->mNumPlanes, c.icosahedronPlanes);
+        EXPECT_EQ(small.faceting->mNumFaces, c.icosahedronFaces);
+
+        // Once the faces fit again the same model is prepared whole, to the same faces.
+        ASSERT_TRUE(f.CreateFaceting(&poly, vertexTypes));
+        EXPECT_EQ(f.mNumFaces, numFaces);
+        EXPECT_EQ(f.mFaceBytes, bytes);
+    }
 }
 
 TEST_F(FacetingPreparationTest, ProgressNamesEachStep)
