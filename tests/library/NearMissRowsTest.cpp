@@ -123,12 +123,15 @@ TEST_F(NearMissRowsTest, EachOpensByNameAndByStepWithoutRelaxing)
 
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
+        {
+            RacingProgressClock clock;
+            ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
+        }
         EXPECT_EQ(poly.mFaces.mCount, row.mNumFaces);
         EXPECT_EQ(poly.mNumEdges, row.mNumEdges);
         EXPECT_EQ(poly.mVerts.mCount, row.mNumVerts);
-        // Stored positions: nothing was settled, so no progress window came up.
-        EXPECT_EQ(scripted.services.progressOpened, 0);
+        // Stored positions: nothing was settled.
+        EXPECT_FALSE(RelaxationReported(scripted.services));
         EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 
         // A closed surface of genus 0 in one part.

@@ -231,6 +231,27 @@ class SpringBuiltRowsTest : public LibraryStateTest
 };
 }  // namespace
 
+// What the rows with stored data are checked for: a family's row is relaxed as it opens, and says so
+// in the progress window (cancelled at once: only its report matters here).
+TEST_F(SpringBuiltRowsTest, AFamilyRowReportsItsRelaxation)
+{
+    const LibraryEntry* family = nullptr;
+    for (const LibraryEntry& row : GetLibraryTable())
+        if (!family && (row.mFlags & L::kSpringBuilt) && (row.mFlags & L::kAnyFamily))
+            family = &row;
+    ASSERT_NE(family, nullptr);
+    SCOPED_TRACE(family->mName);
+    ScopedScriptedServices scripted;
+    scripted.services.cancelAtCaption = "force remaining in springs";
+    PolyTemplate templ;
+    Poly poly;
+    {
+        RacingProgressClock clock;
+        CreateFromLibraryEntry(poly, &templ, family, false);
+    }
+    EXPECT_TRUE(RelaxationReported(scripted.services));
+}
+
 TEST_F(SpringBuiltRowsTest, EverySpringBuiltRowOpensFromStoredData)
 {
     const std::map<int, IndexRow> index = ReadIndex();
@@ -256,10 +277,13 @@ TEST_F(SpringBuiltRowsTest, EverySpringBuiltRowOpensFromStoredData)
         EXPECT_EQ(FindLibraryEntry(position == 207 ? "Acrohedron" : row.mName, nullptr, false), &row);
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
+        {
+            RacingProgressClock clock;
+            ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
+        }
         ++opened;
-        // From the stored positions: nothing was relaxed, so no progress window and no message.
-        EXPECT_EQ(scripted.services.progressOpened, 0);
+        // From the stored positions: nothing was relaxed and no message.
+        EXPECT_FALSE(RelaxationReported(scripted.services));
         EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
         EXPECT_EQ(poly.mFaces.mCount, data.f);
         EXPECT_EQ(poly.mNumEdges, data.e);

@@ -141,12 +141,15 @@ TEST_F(ToroidRowsTest, EachOpensByNameAndByStepWithItsCountsAndGenus)
 
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
+        {
+            RacingProgressClock clock;
+            ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
+        }
         EXPECT_EQ(poly.mFaces.mCount, c.f);
         EXPECT_EQ(poly.mNumEdges, c.e);
         EXPECT_EQ(poly.mVerts.mCount, c.v);
-        // Stored positions: nothing was settled, so no progress window came up.
-        EXPECT_EQ(scripted.services.progressOpened, 0);
+        // Stored positions: nothing was settled.
+        EXPECT_FALSE(RelaxationReported(scripted.services));
         EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 
         // One part, of the catalogue's genus, and Euler's formula agrees.

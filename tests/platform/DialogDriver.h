@@ -2,8 +2,8 @@
 
 // Drives the modal dialogs a test raises: steps run one after another on timer ticks, each against
 // the dialog on top once it is on the screen, while the code under test waits in ShowModal. A dialog
-// still open a while after the steps ran out, or after too many ticks, is ended (and the driver
-// says so), so no test ever hangs.
+// still open a while after the steps ran out, or one that never shows or answers, is ended (and the
+// driver says so), so no test ever hangs.
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
@@ -57,7 +57,9 @@ public:
         if (mOpen.empty())
             return;
         wxDialog& top = *mOpen.back();
-        if (++mTicks > 4000)
+        // Counted since the last step or dialog: these bounds only end a dialog that never shows or
+        // never answers, however slow the machine.
+        if (++mTicks > 24000)
         {
             mTimedOut = true;
             End(top);
@@ -68,11 +70,14 @@ public:
         if (mNext < mSteps.size())
         {
             if (mSteps[mNext](top))
+            {
                 ++mNext;
+                mTicks = 0;
+            }
             return;
         }
         // The last step's click or key may still be on its way.
-        if (++mTicksAfterSteps > 400)
+        if (++mTicksAfterSteps > 2000)
         {
             mTimedOut = true;
             End(top);
@@ -181,6 +186,7 @@ protected:
     {
         mOpen.push_back(dialog);
         opened.push_back(dialog);
+        mTicks = 0;
         return wxID_NONE;
     }
     void Exit(wxDialog* dialog) override

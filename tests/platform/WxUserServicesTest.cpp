@@ -19,6 +19,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <string>
 
 namespace wx_user_services_test
@@ -79,7 +80,7 @@ public:
             gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
             Stop();
         }
-        else if (ticks > 2000 && widget && GTK_IS_DIALOG(widget))
+        else if (ticks > 60000 && widget && GTK_IS_DIALOG(widget))
         {
             gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);  // never hang the run
             Stop();
@@ -104,7 +105,7 @@ public:
         wxDialog* dialog = mSpy.dialog;
         if (!dialog)
             return;
-        if (dialog->IsShownOnScreen() || ++ticks > 2000)
+        if (dialog->IsShownOnScreen() || ++ticks > 60000)
         {
             shown = dialog->IsShownOnScreen();
             for (wxWindow* child : dialog->GetChildren())
@@ -229,9 +230,10 @@ TEST_F(WxUserServicesTest, TheProgressWindowAppearsAndCancels)
     bool sawWindow = false;
     bool clicked = false;
     BeginProgress();
-    for (int step = 0; step < 5000 && !cancelled; ++step)
+    // The bound only ends a run whose window never shows or whose click never arrives.
+    for (int step = 0; step < 300000 && !cancelled; ++step)
     {
-        if (!ShowProgress(step / 5000.0, "Step %d", step))
+        if (!ShowProgress(std::min(step / 5000.0, 0.99), "Step %d", step))
         {
             cancelled = true;
             break;

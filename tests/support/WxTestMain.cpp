@@ -11,6 +11,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <gdk/gdk.h>
+
 #include <cstdlib>
 
 namespace
@@ -42,6 +44,10 @@ bool PumpEventsUntil(const std::function<bool()>& done, int rounds)
         loop.YieldFor(wxEVT_CATEGORY_ALL);
         if (wxTheApp)
             wxTheApp->ProcessIdle();
+        // A round ends once the X server has done what was asked of it: on a busy machine a map or a
+        // resize then still arrives within the rounds a quiet one needs.
+        if (GdkDisplay* display = gdk_display_get_default())
+            gdk_display_sync(display);
         wxMilliSleep(1);
     }
     return done();

@@ -7,6 +7,7 @@
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
 #include "document/UndoList.h"
+#include "kernel/Progress.h"
 #include "library/LibraryLookup.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
@@ -22,8 +23,12 @@
 #include <wx/evtloop.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
-#include <chrono>
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -119,27 +124,25 @@ protected:
 };
 }  // namespace
 
-// The geodesic sphere of frequency 200 works for many seconds: its window is looked at once it has
-// been up a second, then cancelled.
+// The geodesic sphere of frequency 200 works long enough to be cancelled. The progress clock runs ahead,
+// so the window opens at the first report; its pumps then wait on the X server until the window is
+// drawn, however busy the machine: the test looks at it, then clicks its Cancel.
 TEST_F(LongCommandWindowTest, TheProgressWindowIsDrawnAndItsCancelEndsTheCommand)
 {
     ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Icosahedron", nullptr, false)));
     ClearUndoList();
 
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point shownAt;
+    static int64_t now = 0;
+    const ProgressClock previousClock = SetProgressClock([] { return now += 2000; });
     bool looked = false;
     bool clicked = false;
+    int waitedPumps = 0;
     ScreenShare whole;
     ScreenShare caption;
     ScreenShare cancel;
     mServices.afterPump = [&] {
         wxTopLevelWindow* window = FindProgressWindow();
-        if (clicked || !window || !gtk_widget_get_mapped(window->GetHandle()))
-            return;
-        if (shownAt == Clock::time_point())
-            shownAt = Clock::now();
-        if (Clock::now() - shownAt < std::chrono::seconds(1))
+        if (clicked || !window)
             return;
         auto* button = dynamic_cast<wxButton*>(window->FindWindow(wxID_CANCEL));
         wxStaticText* text = nullptr;
@@ -149,9 +152,29 @@ TEST_F(LongCommandWindowTest, TheProgressWindowIsDrawnAndItsCancelEndsTheCommand
         ASSERT_NE(button, nullptr);
         ASSERT_NE(text, nullptr);
         EXPECT_FALSE(text->GetLabel().empty());
-        whole = ReadScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
-        caption = ReadScreen(text->GetScreenRect());
-        cancel = ReadScreen(button->GetScreenRect());
+        // Drawn: light, with the caption's and the button's words dark on it. A window never drawn is black
+        // and ends the wait only at its bound.
+        const auto drawn = [&] {
+            if (!gtk_widget_get_mapped(window->GetHandle()) || !gtk_widget_get_mapped(button->GetHandle()))
+                return false;
+            whole = ReadScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
+            caption = ReadScreen(text->GetScreenRect());
+            cancel = ReadScreen(button->GetScreenRect());
+            if (whole.light <= 0.5)
+                return false;
+            for (const ScreenShare& share : {caption, cancel})
+                if (share.light <= 0.5 || share.dark <= 0.01)
+                    return false;
+            return true;
+        };
+        // The program's own pump is to draw it: until it has, each pump waits for the X server to have
+        // done what was asked, so the window's map and paint go on while the work does.
+        if (!drawn() && ++waitedPumps < 60000)
+        {
+            gdk_display_sync(gdk_display_get_default());
+            wxMilliSleep(1);
+            return;
+        }
         looked = true;
         DialogDriver::Click(button);
         clicked = true;
@@ -170,13 +193,15 @@ TEST_F(LongCommandWindowTest, TheProgressWindowIsDrawnAndItsCancelEndsTheCommand
     });
     loop.Run();
     mServices.afterPump = nullptr;
+    SetProgressClock(previousClock);
 
     EXPECT_EQ(driver.StepsDone(), 1u);
     EXPECT_FALSE(driver.TimedOut());
-    ASSERT_TRUE(looked) << "the progress window was never up for a second";
+    ASSERT_TRUE(looked) << "the progress window was never drawn while the work went on (" << waitedPumps
+                        << " pumps)";
     // It is light, and its caption and Cancel show their words.
-    for (const auto& [part, share] : {std::pair{"window", whole}, std::pair{"caption", caption},
-                                      std::pair{"Cancel", cancel}})
+    EXPECT_GT(whole.light, 0.5) << "window: dark share " << whole.dark;
+    for (const auto& [part, share] : {std::pair{"caption", caption}, std::pair{"Cancel", cancel}})
     {
         EXPECT_GT(share.light, 0.5) << part << ": dark share " << share.dark;
         EXPECT_GT(share.dark, 0.01) << part << ": light share " << share.light;

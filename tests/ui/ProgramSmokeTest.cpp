@@ -44,6 +44,9 @@ bool ReadPpm(const std::string& path, Image& image)
     return bool(in.read(reinterpret_cast<char*>(image.rgb.data()), std::streamsize(image.rgb.size())));
 }
 
+// Only a program that never finishes meets this: a start on a busy machine takes seconds, not minutes.
+constexpr std::chrono::seconds kProgramLimit(300);
+
 // Runs the program with extra environment entries; its exit status, or -1 when it had to be killed.
 int RunProgram(const std::vector<std::string>& extraEnv, std::chrono::seconds limit)
 {
@@ -117,7 +120,7 @@ TEST_F(ProgramSmoke, FirstFrameShowsTheFirstModelOnMidGrey)
     const int status = RunProgram({"ORVANE_FIRST_FRAME_PPM=" + frame, "XDG_CONFIG_HOME=" + mDir + "/config",
                                    "HOME=" + mDir,
                                    "ORVANE_FATAL_ASSERTS=1", "ORVANE_UPDATE_SITE="},
-                                  std::chrono::seconds(60));
+                                  kProgramLimit);
     ASSERT_EQ(status, 0) << "the program did not finish cleanly";
 
     Image image;
@@ -153,7 +156,7 @@ TEST_F(ProgramSmoke, AFreshStartAsksNoAddressOnTheNetwork)
                                         "ORVANE_FATAL_ASSERTS=1"};
         env.insert(env.end(), network.begin(), network.end());
         env.insert(env.end(), more.begin(), more.end());
-        return RunProgram(env, std::chrono::seconds(60));
+        return RunProgram(env, kProgramLimit);
     };
     // The environment's stand-in for the setting is not set: the fresh settings decide.
     unsetenv("ORVANE_UPDATE_SITE");
@@ -162,7 +165,8 @@ TEST_F(ProgramSmoke, AFreshStartAsksNoAddressOnTheNetwork)
 
     // The same start with a site set does ask, through the proxy: the check above can see a request.
     ASSERT_EQ(run("with-site", {"ORVANE_UPDATE_SITE=https://updates.test"}), 0);
-    for (int i = 0; i < 100 && proxy.Requests().empty(); ++i)
+    // The proxy's thread records the request; the bound only ends a wait for one never made.
+    for (int i = 0; i < 15000 && proxy.Requests().empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(proxy.Requests().size(), 1u);
     EXPECT_EQ(proxy.Requests()[0], "updates.test:443");
@@ -182,7 +186,7 @@ TEST_F(ProgramSmoke, StartUpOpensTheDefaultSceneWhenThereIsOne)
     const std::string frame = mDir + "/first-frame.ppm";
     const int status = RunProgram({"ORVANE_FIRST_FRAME_PPM=" + frame, "XDG_CONFIG_HOME=" + mDir + "/config",
                                    "HOME=" + mDir, "ORVANE_FATAL_ASSERTS=1", "ORVANE_UPDATE_SITE="},
-                                  std::chrono::seconds(60));
+                                  kProgramLimit);
     ASSERT_EQ(status, 0) << "the program did not finish cleanly";
     Image image;
     ASSERT_TRUE(ReadPpm(frame, image)) << "no first frame at " << frame;

@@ -4,7 +4,7 @@
 //   orvane_random_use replay 'TOKENS' [options]     the steps of a replay line, in order ('@FILE': read from FILE)
 //   orvane_random_use run SEEDS STEPS [options]     walks in child processes; SEEDS is "1-16" or "3,7"
 //   orvane_random_use describe 'TOKENS'            the steps in words
-// Options: --silence S (longest step without a progress tick, 10), --cancel-after S (a step still busy
+// Options: --silence S (longest step without a progress tick, 10; 0 for no limit), --cancel-after S (a step still busy
 // is cancelled from its progress window, 20), --skip-known (leave out the steps known to break),
 // --jobs N, --hang S and --kept-mb M (run only), --folder DIR (walk and replay; a replay without one
 // gets a new empty folder, as each walk of a run does), --end-at-reset (walk and replay: the process

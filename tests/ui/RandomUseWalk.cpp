@@ -599,7 +599,7 @@ bool RandomUseWalk::RunStep(const std::string& written)
     gCancelDialogs = false;
     longestSilence = std::max(longestSilence, SecondsSince(lastTick));
 
-    if (longestSilence > mLimits.silence)
+    if (mLimits.silence > 0.0 && longestSilence > mLimits.silence)
     {
         char text[120];
         std::snprintf(text, sizeof text, "%.1f s without a progress tick (the step took %.1f s)", longestSilence,

@@ -18,7 +18,7 @@ class ScriptedServices;
 // How patient the walk is, in seconds.
 struct RandomUseLimits
 {
-    double silence = 10.0;      // longest a step may go without a progress tick
+    double silence = 10.0;      // longest a step may go without a progress tick; 0 for no limit
     double cancelAfter = 20.0;  // a step still busy then is cancelled from its progress window
 };
 

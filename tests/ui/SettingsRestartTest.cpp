@@ -30,6 +30,31 @@ namespace settings_restart_test
 {
 namespace
 {
+// Waits end on what they wait for; this bound only ends one for a thing that never happens. A start on
+// a busy machine takes seconds, not minutes.
+constexpr std::chrono::seconds kNeverLimit(300);
+
+// The CPU time a process has used, in clock ticks; -1 once it is gone.
+long long CpuTicks(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (pid <= 0 || !std::getline(in, line))
+        return -1;
+    // The fields after the command's closing parenthesis: state is the 3rd, utime the 14th, stime the 15th.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+    {
+        if (i == 14)
+            utime = std::atoll(field.c_str());
+        if (i == 15)
+            stime = std::atoll(field.c_str());
+    }
+    return utime + stime;
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -109,7 +134,7 @@ protected:
         const pid_t pid = Start(vars, true);
         if (pid < 0)
             return -2;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + kNeverLimit;
         int status = 0;
         while (waitpid(pid, &status, WNOHANG) == 0)
         {
@@ -434,7 +459,7 @@ TEST_F(SettingsRestart, SettingsChangedWhileRunningSurviveAKilledProgram)
     const pid_t pid = Start({{"XDG_CONFIG_HOME", config}, {"HOME", mDir}}, false);
     ASSERT_GT(pid, 0);
     const std::string folder = std::filesystem::current_path().string();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + kNeverLimit;
     while (StoredValue(ReadFile(path), kSettings, "BrowseExport") != folder &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -508,7 +533,7 @@ TEST_F(SettingsRestart, TheWindowPlacementSurvivesAKilledProgram)
     ASSERT_NE(display, nullptr);
     const pid_t pid = Start({{"XDG_CONFIG_HOME", config}, {"HOME", mDir}}, false);
     ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + kNeverLimit;
     Window window = 0;
     while (!(window = FindProgramWindow(display, pid)) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -566,7 +591,7 @@ public:
         mManager = Spawn({"openbox"}, {"DISPLAY=" + mDisplay});
         // The manager owns the screen once it has set its check window.
         Display* display = XOpenDisplay(mDisplay.c_str());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + kNeverLimit;
         while (display && mManager > 0 && std::chrono::steady_clock::now() < deadline && !ManagerReady(display))
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         mReady = display && mManager > 0 && ManagerReady(display);
@@ -584,6 +609,8 @@ public:
     }
     bool Ready() const { return mReady; }
     const std::string& Name() const { return mDisplay; }
+    pid_t ServerPid() const { return mServer; }
+    pid_t ManagerPid() const { return mManager; }
 
 private:
     static pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
@@ -809,22 +836,38 @@ protected:
             return false;
         const pid_t pid =
             Start({{"XDG_CONFIG_HOME", mDir + "/config"}, {"HOME", mDir}, {"DISPLAY", desktop.Name()}}, false);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + kNeverLimit;
         Window window = 0;
         while (pid > 0 && !(window = FindManagedProgramWindow(display, pid, DefaultRootWindow(display))) &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        // Settled: the same rectangle twice, half a second apart; the first look is as soon as it shows.
+        // Settled: the same rectangle at two looks between which the program, the window manager and the
+        // X server did no work. A program still starting on a busy machine uses the processor it gets;
+        // one that waits for input uses none.
         WindowPlacementRect last;
         if (window)
             last = FrameRect(display, window);
-        for (int i = 0; window && i < 40; ++i)
+        const std::vector<pid_t> watched = {pid, desktop.ManagerPid(), desktop.ServerPid()};
+        const auto ticks = [&] {
+            std::vector<long long> used;
+            for (pid_t p : watched)
+                used.push_back(CpuTicks(p));
+            return used;
+        };
+        std::vector<long long> lastTicks = ticks();
+        while (window && std::chrono::steady_clock::now() < deadline)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            XSync(display, False);
             shown = FrameRect(display, window);
-            if (shown == last)
+            const std::vector<long long> nowTicks = ticks();
+            bool idle = true;
+            for (size_t i = 0; i < watched.size(); ++i)
+                idle = idle && nowTicks[i] - lastTicks[i] <= 2;
+            if (shown == last && idle)
                 break;
             last = shown;
+            lastTicks = nowTicks;
         }
         if (window && look)
             look(display, window, pid);
