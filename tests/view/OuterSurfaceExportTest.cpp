@@ -64,6 +64,8 @@ struct StlFacts
     int edges = 0;
     int edgesNotInTwo = 0;  // undirected edges in other than two triangles
     int edgesRunTwice = 0;  // directed edges run twice: neighbours turned against each other
+    int edgesInMore = 0;   // in four, six...: where the solid touches itself along an edge
+    int edgesUnpaired = 0; // run more often one way than the other
     int parts = 0;
     double volume = 0.0;
 };
@@ -107,17 +109,25 @@ StlFacts Examine(const std::vector<Triangle>& tris)
     facts.verts = int(ids.size());
     facts.edges = int(undirected.size());
     for (const auto& [edge, count] : undirected)
+    {
         facts.edgesNotInTwo += count != 2;
+        facts.edgesInMore += count > 2 && count % 2 == 0;
+    }
     for (const auto& [edge, count] : directed)
+    {
         facts.edgesRunTwice += count > 1;
+        const auto back = directed.find({edge.second, edge.first});
+        facts.edgesUnpaired += back == directed.end() || back->second != count;
+    }
     for (size_t f = 0; f < tris.size(); ++f)
         facts.parts += find(int(f)) == int(f);
     return facts;
 }
 
-// The volume of what open space does not reach, counted on a grid: two neighbouring grid points
-// are joined unless a face lies between them, and the points joined to the grid's corner are
-// outside. Each face is a wall whatever its orientation.
+// The volume of what open space does not reach, found on a grid: two neighbouring grid points are
+// joined unless a face lies between them, and the points joined to the grid's corner are outside;
+// along each grid line in x the solid's length is measured from face to face. Each face is a wall
+// whatever its orientation.
 double VolumeByGrid(const std::vector<Triangle>& tris, int cellsAlongLongest)
 {
     Vec3D lo = tris[0][0], hi = tris[0][0];
@@ -141,6 +151,8 @@ double VolumeByGrid(const std::vector<Triangle>& tris, int cellsAlongLongest)
     const size_t total = size_t(n[0]) * size_t(n[1]) * size_t(n[2]);
     // blocked[a][p]: the step from point p one cell along axis a crosses a face.
     std::vector<char> blocked[3] = {std::vector<char>(total, 0), std::vector<char>(total, 0), std::vector<char>(total, 0)};
+    // Where faces cross the steps along x, the first and the last, as fractions of the step.
+    std::vector<float> firstHit(total, 1.0f), lastHit(total, 0.0f);
     for (const Triangle& t : tris)
         for (int a = 0; a < 3; ++a)
         {
@@ -177,13 +189,19 @@ double VolumeByGrid(const std::vector<Triangle>& tris, int cellsAlongLongest)
                     at[a] = i;
                     at[b] = j;
                     at[c] = k;
-                    blocked[a][index(at[0], at[1], at[2])] = 1;
+                    const size_t p = index(at[0], at[1], at[2]);
+                    blocked[a][p] = 1;
+                    if (a == 0)
+                    {
+                        const float f = float(std::clamp((x - origin[a]) / h - i, 0.0, 1.0));
+                        firstHit[p] = std::min(firstHit[p], f);
+                        lastHit[p] = std::max(lastHit[p], f);
+                    }
                 }
         }
     std::vector<char> outside(total, 0);
     std::deque<std::array<int, 3>> queue{{0, 0, 0}};
     outside[0] = 1;
-    size_t reached = 1;
     while (!queue.empty())
     {
         const std::array<int, 3> p = queue.front();
@@ -199,11 +217,25 @@ double VolumeByGrid(const std::vector<Triangle>& tris, int cellsAlongLongest)
                 if (blocked[a][index(from[0], from[1], from[2])] || outside[index(q[0], q[1], q[2])])
                     continue;
                 outside[index(q[0], q[1], q[2])] = 1;
-                ++reached;
                 queue.push_back(q);
             }
     }
-    return double(total - reached) * h * h * h;
+    // Along each line in x the solid runs from face to face: each point inside holds a cell's
+    // length, moved to the face where a neighbour lies outside.
+    double length = 0.0;
+    for (int k = 0; k < n[2]; ++k)
+        for (int j = 0; j < n[1]; ++j)
+            for (int i = 1; i + 1 < n[0]; ++i)
+            {
+                if (outside[index(i, j, k)])
+                    continue;
+                length += 1.0;
+                if (outside[index(i - 1, j, k)])
+                    length += 0.5 - double(lastHit[index(i - 1, j, k)]);
+                if (outside[index(i + 1, j, k)])
+                    length += double(firstHit[index(i, j, k)]) - 0.5;
+            }
+    return length * h * h * h;
 }
 
 class OuterSurfaceExportTest : public Export3DFixture
@@ -338,5 +370,132 @@ TEST_F(OuterSurfaceExportTest, TheStarThePyramidsAndTheChiralPairAreTheirSolids)
         const double byGrid = VolumeByGrid(drawn, 160);
         EXPECT_NEAR(facts.volume, byGrid, 0.01 * byGrid);
     }
+}
+}  // namespace outer_surface_export_test
+
+namespace outer_surface_export_test
+{
+namespace
+{
+struct RowOutcome
+{
+    std::string name;
+    StlFacts facts;
+    double byGrid = 0.0;
+    double area = 0.0;
+    double cell = 0.0;
+};
+
+std::string Describe(const RowOutcome& r)
+{
+    std::ostringstream out;
+    out << r.name << ": " << r.facts.triangles << " triangles, " << r.facts.edgesNotInTwo << " edges not in two ("
+        << r.facts.edgesInMore << " in four or more), " << r.facts.edgesUnpaired << " unpaired, " << r.facts.edgesRunTwice << " run twice, " << r.facts.parts
+        << " parts, volume " << r.facts.volume << " against " << r.byGrid;
+    return out.str();
+}
+
+double Area(const std::vector<Triangle>& tris)
+{
+    double area = 0.0;
+    for (const Triangle& t : tris)
+    {
+        Vec3D u, v, c;
+        Vec3Sub(u, t[1], t[0]);
+        Vec3Sub(v, t[2], t[0]);
+        Vec3Cross(c, u, v);
+        area += Vec3Length(c) / 2.0;
+    }
+    return area;
+}
+}  // namespace
+
+// Every library row but the 4D ones, and the icosahedron's 59 stellations under Miller's rules:
+// each STL is closed, wound outwards, and holds the solid a grid count finds from the faces as
+// drawn. A solid that touches itself along an edge only has that edge in four (or six)
+// triangles, as many each way: no STL can say more without widening it.
+TEST_F(OuterSurfaceExportTest, EveryLibraryRowAndStellationWritesItsSolid)
+{
+    // Rows whose faces meet below the export's joining distance: their surface is written as drawn.
+    const std::map<std::string, std::string> kSkipped = {
+        {"Inverted Snub Dodecadodecahedron", "faces meet too finely: written as drawn"},
+        {"Great Inverted Snub Icosidodecahedron", "faces meet too finely: written as drawn"},
+        {"Great Inverted Retrosnub Icosidodecahedron", "faces meet too finely: written as drawn"},
+    };
+    std::vector<RowOutcome> outcomes;
+    std::vector<std::string> skipped, touching;
+    const auto check = [&](const std::string& name, const std::string& label) {
+        const auto skip = kSkipped.find(name);
+        if (skip != kSkipped.end())
+        {
+            skipped.push_back(label + ": " + skip->second);
+            return;
+        }
+        RowOutcome r;
+        r.name = label;
+        const std::vector<Triangle> drawn = DrawnTriangles();
+        if (drawn.empty())
+        {
+            skipped.push_back(label + ": no faces to write");
+            return;
+        }
+        const std::vector<Triangle> stl = OuterSurfaceStl();
+        r.facts = Examine(stl);
+        r.byGrid = VolumeByGrid(drawn, 80);
+        r.area = Area(stl);
+        Vec3D lo = drawn[0][0], hi = lo;
+        for (const Triangle& t : drawn)
+            for (const Vec3D& p : t)
+                for (int axis = 0; axis < 3; ++axis)
+                {
+                    lo[axis] = std::min(lo[axis], p[axis]);
+                    hi[axis] = std::max(hi[axis], p[axis]);
+                }
+        r.cell = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}) / 80.0;
+        outcomes.push_back(r);
+    };
+    for (LibraryEntry& row : GetLibraryTable())
+    {
+        if (row.mCategory == LibraryEntry::kCategory4D || (row.mFlags & LibraryEntry::kFileEntry))
+            continue;
+        const std::string label = std::to_string(GetLibraryPosition(&row)) + " " + row.mName;
+        if (!mDocument->OpenLibraryModel(&row))
+        {
+            skipped.push_back(label + ": does not open");
+            continue;
+        }
+        mDocument->FinishAllTransitions();
+        check(row.mName, label);
+    }
+    ASSERT_NE(OpenModel("Icosahedron"), nullptr);
+    RunCommand(kCmdCriteriaMillersRules);
+    Pane(0)->SetViewType(kViewTypeUniStellation, false);
+    for (int i = 1; i <= 59; ++i)
+    {
+        check("", "stellation " + std::to_string(i) + " of the icosahedron");
+        RunCommand(kCmdNextStellation);
+        mDocument->FinishAllTransitions();
+    }
+    int passed = 0;
+    for (const RowOutcome& r : outcomes)
+    {
+        SCOPED_TRACE(Describe(r));
+        const StlFacts& f = r.facts;
+        EXPECT_EQ(f.edgesNotInTwo, f.edgesInMore);
+        EXPECT_EQ(f.edgesUnpaired, 0);
+        // The grid misses at most a sliver half a cell deep along the faces, mostly cancelling out.
+        const double tolerance = std::max(0.01 * r.byGrid, 0.2 * r.area * r.cell);
+        EXPECT_NEAR(f.volume, r.byGrid, tolerance);
+        const bool sound = f.edgesNotInTwo == f.edgesInMore && f.edgesUnpaired == 0 &&
+                           std::abs(f.volume - r.byGrid) <= tolerance;
+        passed += sound;
+        if (f.edgesInMore > 0)
+            touching.push_back(r.name + " (" + std::to_string(f.edgesInMore) + " edges)");
+    }
+    std::printf("%d of %zu models sound; touching itself along edges: %zu\n", passed, outcomes.size(), touching.size());
+    for (const std::string& t : touching)
+        std::printf("  touching: %s\n", t.c_str());
+    for (const std::string& s : skipped)
+        std::printf("  skipped: %s\n", s.c_str());
 }
 }  // namespace outer_surface_export_test
