@@ -421,13 +421,17 @@ void ForEachNearPair(const std::vector<Tri>& tris, double eps, F f)
             }
 }
 
-// Every pair of triangles whose boxes meet, as one of the meetings above; `interesting` tells
-// whether any of them changes the surface.
-std::vector<Meeting> FindMeetings(const std::vector<Tri>& tris, double eps, bool& interesting)
+// Every pair of triangles whose boxes meet, as one of the meetings above, and in `near`;
+// `interesting` tells whether any of them changes the surface.
+std::vector<Meeting> FindMeetings(const std::vector<Tri>& tris, double eps, bool& interesting,
+                                  std::vector<std::pair<int, int>>& near)
 {
     interesting = false;
     std::vector<Meeting> meetings;
-    ForEachNearPair(tris, eps, [&](int a, int b) { Meet(tris, a, b, eps, meetings, interesting); });
+    ForEachNearPair(tris, eps, [&](int a, int b) {
+        near.emplace_back(a, b);
+        Meet(tris, a, b, eps, meetings, interesting);
+    });
     return meetings;
 }
 
@@ -807,7 +811,8 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
     const double eps = 1e-6 * radius;
     const double join = 1e-5 * radius;
     bool interesting = false;
-    const std::vector<Meeting> meetings = FindMeetings(tris, eps, interesting);
+    std::vector<std::pair<int, int>> near;
+    const std::vector<Meeting> meetings = FindMeetings(tris, eps, interesting, near);
     // Faces meeting three or four at an edge (a pentagram's hidden centre, a pyramid's base on a
     // face), corner to side, or parts one inside another hide inner walls too.
     if (!interesting && OneSurfaceEachEdgeInTwo(tris, join))
@@ -945,45 +950,81 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
     // edge to edge, in their plane and across planes.
     const std::vector<Vec3D>& points = welder.Points();
     {
-        std::vector<int> byX(points.size());
-        std::iota(byX.begin(), byX.end(), 0);
-        std::sort(byX.begin(), byX.end(), [&](int i, int j) { return points[size_t(i)].x < points[size_t(j)].x; });
-        for (Patch& patch : patches)
+        // A corner can lie along a side only in a plane near the side's own: each plane looks at
+        // the corners of its own patches and of the planes whose triangles come near, by x.
+        std::vector<std::vector<int>> nearGroups(groups.size());
+        for (const auto& [a, b] : near)
         {
-            std::vector<int> full;
-            const std::vector<int>& ring = patch.ring;
-            for (size_t k = 0; k < ring.size(); ++k)
+            const int ga = groupOf[size_t(a)], gb = groupOf[size_t(b)];
+            if (ga != gb)
             {
-                const int ia = ring[k], ib = ring[(k + 1) % ring.size()];
-                const Vec3D a = points[size_t(ia)], b = points[size_t(ib)];
-                full.push_back(ia);
-                const Vec3D ab = Minus(b, a);
-                const double len2 = Dot(ab, ab);
-                const double x0 = std::min(a.x, b.x) - join, x1 = std::max(a.x, b.x) + join;
-                auto it = std::lower_bound(byX.begin(), byX.end(), x0,
-                                           [&](int i, double x) { return points[size_t(i)].x < x; });
-                std::vector<std::pair<double, int>> between;
-                for (; it != byX.end() && points[size_t(*it)].x <= x1; ++it)
-                {
-                    const int ic = *it;
-                    if (ic == ia || ic == ib)
-                        continue;
-                    const Vec3D ac = Minus(points[size_t(ic)], a);
-                    const double s = Dot(ac, ab) / len2;
-                    if (s <= 0.0 || s >= 1.0)
-                        continue;
-                    if (Length(Minus(ac, Times(ab, s))) <= join)
-                        between.emplace_back(s, ic);
-                }
-                std::sort(between.begin(), between.end());
-                for (const auto& [s, ic] : between)
-                    full.push_back(ic);
+                nearGroups[size_t(ga)].push_back(gb);
+                nearGroups[size_t(gb)].push_back(ga);
             }
-            Vec3D centre{};
-            for (const int i : ring)
-                centre = Plus(centre, points[size_t(i)]);
-            patch.centre = Times(centre, 1.0 / double(ring.size()));
-            patch.ring = std::move(full);
+        }
+        std::vector<std::vector<int>> cornersOf(groups.size());
+        for (const Patch& patch : patches)
+            cornersOf[size_t(patch.group)].insert(cornersOf[size_t(patch.group)].end(), patch.ring.begin(),
+                                                  patch.ring.end());
+        for (std::vector<int>& corners : cornersOf)
+        {
+            std::sort(corners.begin(), corners.end());
+            corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+        }
+        std::vector<std::vector<Patch*>> patchesOf(groups.size());
+        for (Patch& patch : patches)
+            patchesOf[size_t(patch.group)].push_back(&patch);
+        std::vector<int> byX;
+        for (size_t gi = 0; gi < groups.size(); ++gi)
+        {
+            if ((gi & 255u) == 255u && stopped(0.5 + 0.1 * double(gi) / double(groups.size())))
+                return nullptr;
+            std::vector<int>& others = nearGroups[gi];
+            std::sort(others.begin(), others.end());
+            others.erase(std::unique(others.begin(), others.end()), others.end());
+            byX = cornersOf[gi];
+            for (const int h : others)
+                byX.insert(byX.end(), cornersOf[size_t(h)].begin(), cornersOf[size_t(h)].end());
+            std::sort(byX.begin(), byX.end());
+            byX.erase(std::unique(byX.begin(), byX.end()), byX.end());
+            std::sort(byX.begin(), byX.end(), [&](int i, int j) { return points[size_t(i)].x < points[size_t(j)].x; });
+            for (Patch* patch : patchesOf[gi])
+            {
+                std::vector<int> full;
+                const std::vector<int>& ring = patch->ring;
+                for (size_t k = 0; k < ring.size(); ++k)
+                {
+                    const int ia = ring[k], ib = ring[(k + 1) % ring.size()];
+                    const Vec3D a = points[size_t(ia)], b = points[size_t(ib)];
+                    full.push_back(ia);
+                    const Vec3D ab = Minus(b, a);
+                    const double len2 = Dot(ab, ab);
+                    const double x0 = std::min(a.x, b.x) - join, x1 = std::max(a.x, b.x) + join;
+                    auto it = std::lower_bound(byX.begin(), byX.end(), x0,
+                                               [&](int i, double x) { return points[size_t(i)].x < x; });
+                    std::vector<std::pair<double, int>> between;
+                    for (; it != byX.end() && points[size_t(*it)].x <= x1; ++it)
+                    {
+                        const int ic = *it;
+                        if (ic == ia || ic == ib)
+                            continue;
+                        const Vec3D ac = Minus(points[size_t(ic)], a);
+                        const double s = Dot(ac, ab) / len2;
+                        if (s <= 0.0 || s >= 1.0)
+                            continue;
+                        if (Length(Minus(ac, Times(ab, s))) <= join)
+                            between.emplace_back(s, ic);
+                    }
+                    std::sort(between.begin(), between.end());
+                    for (const auto& [s, ic] : between)
+                        full.push_back(ic);
+                }
+                Vec3D centre{};
+                for (const int i : ring)
+                    centre = Plus(centre, points[size_t(i)]);
+                patch->centre = Times(centre, 1.0 / double(ring.size()));
+                patch->ring = std::move(full);
+            }
         }
     }
     if (stopped(0.6))
