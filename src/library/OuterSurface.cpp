@@ -917,8 +917,16 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
             }
             for (Piece& piece : pieces)
             {
+                if (piece.size() < 3)
+                    continue;
+                // Only pieces narrower than the touching distance are no pieces: a long thin one
+                // still closes the surface.
                 const double area = PolygonArea2D(piece);
-                if (std::abs(area) <= eps * radius || piece.size() < 3)
+                double perimeter = 0.0;
+                for (size_t i = 0; i < piece.size(); ++i)
+                    perimeter += std::hypot(piece[(i + 1) % piece.size()].x - piece[i].x,
+                                            piece[(i + 1) % piece.size()].y - piece[i].y);
+                if (std::abs(area) <= eps * perimeter)
                     continue;
                 if (area < 0.0)
                     std::reverse(piece.begin(), piece.end());

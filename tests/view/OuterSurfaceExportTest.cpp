@@ -416,21 +416,9 @@ double Area(const std::vector<Triangle>& tris)
 // triangles, as many each way: no STL can say more without widening it.
 TEST_F(OuterSurfaceExportTest, EveryLibraryRowAndStellationWritesItsSolid)
 {
-    // Rows whose faces meet below the export's joining distance: their surface is written as drawn.
-    const std::map<std::string, std::string> kSkipped = {
-        {"Inverted Snub Dodecadodecahedron", "faces meet too finely: written as drawn"},
-        {"Great Inverted Snub Icosidodecahedron", "faces meet too finely: written as drawn"},
-        {"Great Inverted Retrosnub Icosidodecahedron", "faces meet too finely: written as drawn"},
-    };
     std::vector<RowOutcome> outcomes;
     std::vector<std::string> skipped, touching;
-    const auto check = [&](const std::string& name, const std::string& label) {
-        const auto skip = kSkipped.find(name);
-        if (skip != kSkipped.end())
-        {
-            skipped.push_back(label + ": " + skip->second);
-            return;
-        }
+    const auto check = [&](const std::string& label) {
         RowOutcome r;
         r.name = label;
         const std::vector<Triangle> drawn = DrawnTriangles();
@@ -465,14 +453,14 @@ TEST_F(OuterSurfaceExportTest, EveryLibraryRowAndStellationWritesItsSolid)
             continue;
         }
         mDocument->FinishAllTransitions();
-        check(row.mName, label);
+        check(label);
     }
     ASSERT_NE(OpenModel("Icosahedron"), nullptr);
     RunCommand(kCmdCriteriaMillersRules);
     Pane(0)->SetViewType(kViewTypeUniStellation, false);
     for (int i = 1; i <= 59; ++i)
     {
-        check("", "stellation " + std::to_string(i) + " of the icosahedron");
+        check("stellation " + std::to_string(i) + " of the icosahedron");
         RunCommand(kCmdNextStellation);
         mDocument->FinishAllTransitions();
     }
