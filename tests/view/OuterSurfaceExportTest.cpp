@@ -449,7 +449,8 @@ TEST_F(OuterSurfaceExportTest, EveryLibraryRowAndStellationWritesItsSolid)
         const std::string label = std::to_string(GetLibraryPosition(&row)) + " " + row.mName;
         if (!mDocument->OpenLibraryModel(&row))
         {
-            skipped.push_back(label + ": does not open");
+            const bool noData = (row.mFlags & LibraryEntry::kSpringBuilt) && !LibraryEntry::HasSpringData(&row);
+            skipped.push_back(label + (noData ? ": spring-built without stored positions" : ": does not open here"));
             continue;
         }
         mDocument->FinishAllTransitions();
