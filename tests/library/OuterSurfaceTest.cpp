@@ -198,6 +198,8 @@ TEST(OuterSurfaceTest, CrossingSolidsGiveTheClosedSurfaceOfTheirUnion)
         {"twelve cubes turned about one axis", CubesTurnedAboutZ(12), CubesTurnedAboutZVolume(12)},
         // A cube inside a larger one, touching nothing: its walls lie inside the solid.
         {"cube inside a cube", {Box({-2, -2, -2}, {2, 2, 2}), Box({-1, -1, -1}, {1, 1, 1})}, 64.0},
+        {"box on a face, 6 digits", {Box({-1, -1, -1}, {1, 1, 1}), Box({-0.5, -0.5, 1}, {0.5, 0.5, 2})}, 9.0, 6},
+        {"cube inside a cube, 6 digits", {Box({-2, -2, -2}, {2, 2, 2}), Box({-1, -1, -1}, {1, 1, 1})}, 64.0, 6},
     };
     for (const Case& c : kCases)
     {
