@@ -238,6 +238,17 @@ double VolumeByGrid(const std::vector<Triangle>& tris, int cellsAlongLongest)
     return length * h * h * h;
 }
 
+// One closed solid wound outwards, with the counts given (-1: any).
+void ExpectOneClosedSolid(const StlFacts& facts, int triangles, int verts, int edges)
+{
+    EXPECT_TRUE(triangles < 0 || facts.triangles == triangles) << facts.triangles << " triangles";
+    EXPECT_TRUE(verts < 0 || facts.verts == verts) << facts.verts << " corners";
+    EXPECT_TRUE(edges < 0 || facts.edges == edges) << facts.edges << " edges";
+    EXPECT_EQ(facts.edgesNotInTwo, 0);
+    EXPECT_EQ(facts.edgesRunTwice, 0);
+    EXPECT_EQ(facts.parts, 1);
+}
+
 class OuterSurfaceExportTest : public Export3DFixture
 {
 protected:
@@ -290,12 +301,7 @@ TEST_F(OuterSurfaceExportTest, TheStarThePyramidsAndTheChiralPairAreTheirSolids)
         ASSERT_NE(OpenModel("Small Stellated Dodecahedron"), nullptr);
         const std::vector<Triangle> tris = OuterSurfaceStl();
         const StlFacts facts = Examine(tris);
-        EXPECT_EQ(facts.triangles, 60);
-        EXPECT_EQ(facts.edges, 90);
-        EXPECT_EQ(facts.verts, 32);
-        EXPECT_EQ(facts.edgesNotInTwo, 0);
-        EXPECT_EQ(facts.edgesRunTwice, 0);
-        EXPECT_EQ(facts.parts, 1);
+        ExpectOneClosedSolid(facts, 60, 32, 90);
         // Each spike face is a golden triangle on an edge a of the dodecahedron it stands on,
         // the shortest edge, in the published volume (5/4)(7 + 3 sqrt 5) a^3.
         double a = 0.0;
@@ -329,10 +335,7 @@ TEST_F(OuterSurfaceExportTest, TheStarThePyramidsAndTheChiralPairAreTheirSolids)
         ASSERT_EQ(GetCurrentPoly()->GetNumParts(), 7);
         const std::vector<Triangle> tris = OuterSurfaceStl();
         const StlFacts facts = Examine(tris);
-        EXPECT_EQ(facts.triangles, 72);
-        EXPECT_EQ(facts.edgesNotInTwo, 0);
-        EXPECT_EQ(facts.edgesRunTwice, 0);
-        EXPECT_EQ(facts.parts, 1);
+        ExpectOneClosedSolid(facts, 72, -1, -1);
         // The cube's edge s is the longest; a pyramid's apex lies farthest out, its edge b the
         // distance to its nearest corners. The cube and six pyramids of height b / sqrt 2.
         double s = 0.0, apexRadius = 0.0;
@@ -364,9 +367,7 @@ TEST_F(OuterSurfaceExportTest, TheStarThePyramidsAndTheChiralPairAreTheirSolids)
         ASSERT_EQ(GetCurrentPoly()->GetNumParts(), 2);
         const std::vector<Triangle> drawn = DrawnTriangles();
         const StlFacts facts = Examine(OuterSurfaceStl());
-        EXPECT_EQ(facts.edgesNotInTwo, 0);
-        EXPECT_EQ(facts.edgesRunTwice, 0);
-        EXPECT_EQ(facts.parts, 1);
+        ExpectOneClosedSolid(facts, -1, -1, -1);
         const double byGrid = VolumeByGrid(drawn, 160);
         EXPECT_NEAR(facts.volume, byGrid, 0.01 * byGrid);
     }
@@ -375,6 +376,26 @@ TEST_F(OuterSurfaceExportTest, TheStarThePyramidsAndTheChiralPairAreTheirSolids)
 
 namespace outer_surface_export_test
 {
+// A faceting of the cube over its group: the two tetrahedra on its alternate corners, whose union
+// is the stella octangula, half the cube's volume, with 24 triangles on 14 corners.
+TEST_F(OuterSurfaceExportTest, TheFacetedCubeIsTheStellaOctangula)
+{
+    Poly* poly = OpenModel("Cube");
+    ASSERT_NE(poly, nullptr);
+    DrawTetrahedronFacetOnCube(poly);
+    Pane(0)->SetViewType(kViewTypeFacetPreview, false);
+    const std::vector<Triangle> tris = OuterSurfaceStl();
+    const StlFacts facts = Examine(tris);
+    ExpectOneClosedSolid(facts, 24, 14, 36);
+    // The cube's edge as written: its corners are the eight tetrahedron tips, farthest out.
+    double radius = 0.0;
+    for (const Triangle& t : tris)
+        for (const Vec3D& p : t)
+            radius = std::max(radius, Vec3Length(p));
+    const double s = 2.0 * radius / std::sqrt(3.0);
+    EXPECT_NEAR(facts.volume, s * s * s / 2.0, 1e-6 * s * s * s);
+}
+
 namespace
 {
 struct RowOutcome
