@@ -94,5 +94,32 @@ void BM_OuterSurfaceOfASphere(benchmark::State& state)
     state.counters["triangles"] = double(sphere->mNumFaces);
 }
 BENCHMARK(BM_OuterSurfaceOfASphere)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond);
+
+// A sphere of rows x 2 rows triangles and the same sphere turned about a slanted axis: some 10^4
+// faces crossing along a band all round, as a large chiral pair does.
+void BM_OuterSurfaceOfTwoTurnedSpheres(benchmark::State& state)
+{
+    std::vector<Triangle> tris = Sphere(int(state.range(0)));
+    const size_t one = tris.size();
+    const double c = std::cos(0.05), s = std::sin(0.05), k = 1.0 / std::sqrt(3.0);
+    for (size_t i = 0; i < one; ++i)
+    {
+        Triangle t = tris[i];
+        for (Vec3D& p : t)
+        {
+            // Rodrigues' turn about (1, 1, 1) / sqrt 3.
+            const double d = k * (p.x + p.y + p.z);
+            const Vec3D x{k * (p.z - p.y), k * (p.x - p.z), k * (p.y - p.x)};
+            p = {p.x * c - x.x * s + k * d * (1 - c), p.y * c - x.y * s + k * d * (1 - c),
+                 p.z * c - x.z * s + k * d * (1 - c)};
+        }
+        tris.push_back(t);
+    }
+    const std::unique_ptr<SimplePoly> spheres = FromTriangles(tris);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MakeOuterSurface(*spheres));
+    state.counters["triangles"] = double(spheres->mNumFaces);
+}
+BENCHMARK(BM_OuterSurfaceOfTwoTurnedSpheres)->Arg(36)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace outer_surface_bench

@@ -10,8 +10,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numbers>
 #include <numeric>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -204,217 +206,6 @@ void Split(Piece&& piece, const Line& l, double eps, std::vector<Piece>& out)
     out.push_back(std::move(back));
 }
 
-// The winding number of the triangles about p: the sum of their signed solid angles over 4 pi.
-double Winding(const std::vector<Tri>& tris, const Vec3D& p)
-{
-    double sum = 0.0;
-    for (const Tri& t : tris)
-    {
-        const Vec3D a = Minus(t.p[0], p), b = Minus(t.p[1], p), c = Minus(t.p[2], p);
-        const double la = Length(a), lb = Length(b), lc = Length(c);
-        const double num = Dot(a, Cross(b, c));
-        const double den = la * lb * lc + Dot(a, b) * lc + Dot(a, c) * lb + Dot(b, c) * la;
-        sum += 2.0 * std::atan2(num, den);
-    }
-    return sum / (4.0 * std::numbers::pi);
-}
-
-// The winding number about a point as the signed count of the triangles a ray from it crosses
-// (+1 where it leaves through the outside): for a closed surface the same number as the solid
-// angles give, in time that grows with the triangles near the ray, not with all of them. A ray
-// that passes too near an edge, or runs along a triangle, cannot tell; another direction is tried,
-// and the solid angles decide when none can.
-class RayWinding
-{
-public:
-    RayWinding(const std::vector<Tri>& tris, double eps) : mTris(tris), mEps(eps) {}
-
-    double At(const Vec3D& p)
-    {
-        for (size_t d = 0; d < kDirections.size(); ++d)
-        {
-            if (mGrids.size() <= d)
-                mGrids.push_back(Build(kDirections[d]));
-            long count = 0;
-            if (Cast(mGrids[d], p, count))
-                return double(count);
-        }
-        return Winding(mTris, p);
-    }
-
-private:
-    // Directions along no plane or edge a model is likely to have.
-    static constexpr std::array<std::array<double, 3>, 3> kDirections{
-        {{0.5377, 0.2137, 0.8155}, {-0.3183, 0.7071, 0.6313}, {0.7548, -0.6124, 0.2351}}};
-
-    // A triangle seen along the ray: inside where a x + b y > c for all three edges, (a, b) of
-    // unit length. A triangle seen edge on has no inside.
-    struct Seen
-    {
-        double a[3], b[3], c[3];
-        double lo[2], hi[2];
-        bool flat = false;
-    };
-
-    struct Grid
-    {
-        Vec3D dir, u, v;
-        double lo[2] = {0, 0};
-        double cell = 1.0;
-        int64_t size[2] = {1, 1};
-        std::vector<Seen> seen;
-        std::vector<uint32_t> start;  // cell c holds members[start[c] .. start[c + 1])
-        std::vector<int> members;
-    };
-
-    Grid Build(const std::array<double, 3>& d) const
-    {
-        Grid g;
-        g.dir = Times(Vec3D{d[0], d[1], d[2]}, 1.0 / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
-        const Vec3D helper = std::abs(g.dir.x) < 0.6 ? Vec3D{1, 0, 0} : Vec3D{0, 1, 0};
-        g.u = Cross(helper, g.dir);
-        g.u = Times(g.u, 1.0 / Length(g.u));
-        g.v = Cross(g.dir, g.u);
-        g.seen.resize(mTris.size());
-        double lo[2] = {0, 0}, hi[2] = {0, 0};
-        for (size_t i = 0; i < mTris.size(); ++i)
-        {
-            Seen& f = g.seen[i];
-            Vec2D q[3];
-            for (int k = 0; k < 3; ++k)
-            {
-                q[k] = {Dot(mTris[i].p[size_t(k)], g.u), Dot(mTris[i].p[size_t(k)], g.v)};
-                f.lo[0] = k == 0 ? q[k].x : std::min(f.lo[0], q[k].x);
-                f.hi[0] = k == 0 ? q[k].x : std::max(f.hi[0], q[k].x);
-                f.lo[1] = k == 0 ? q[k].y : std::min(f.lo[1], q[k].y);
-                f.hi[1] = k == 0 ? q[k].y : std::max(f.hi[1], q[k].y);
-            }
-            const double area = (q[1].x - q[0].x) * (q[2].y - q[0].y) - (q[1].y - q[0].y) * (q[2].x - q[0].x);
-            const double sign = area < 0.0 ? -1.0 : 1.0;
-            for (int k = 0; k < 3; ++k)
-            {
-                const Vec2D& a = q[k];
-                const Vec2D& b = q[(k + 1) % 3];
-                const double len = std::hypot(b.x - a.x, b.y - a.y);
-                f.flat = f.flat || len <= mEps;
-                const double s = len > mEps ? sign / len : 0.0;
-                f.a[k] = -(b.y - a.y) * s;
-                f.b[k] = (b.x - a.x) * s;
-                f.c[k] = f.a[k] * a.x + f.b[k] * a.y;
-            }
-            f.flat = f.flat || std::abs(area) <= mEps * mEps;
-            for (int a = 0; a < 2; ++a)
-            {
-                lo[a] = i == 0 ? f.lo[a] : std::min(lo[a], f.lo[a]);
-                hi[a] = i == 0 ? f.hi[a] : std::max(hi[a], f.hi[a]);
-            }
-        }
-        // Cells small enough that a cell holds about the triangles a ray through it meets, each
-        // triangle in the cells it covers (not the box around it, which for a sliver is far
-        // larger), with a few million entries at most.
-        double covered = 0.0;
-        for (const Seen& f : g.seen)
-            covered += (f.hi[0] - f.lo[0]) * (f.hi[1] - f.lo[1]);
-        const double span = std::max({hi[0] - lo[0], hi[1] - lo[1], 1e-300});
-        const double target = std::clamp(1024.0 * double(mTris.size()), 4096.0, 4e6);
-        g.cell = std::max(std::sqrt(covered / target), span / 2048.0);
-        for (int a = 0; a < 2; ++a)
-        {
-            g.lo[a] = lo[a] - mEps;
-            g.size[a] = int64_t((hi[a] + mEps - g.lo[a]) / g.cell) + 1;
-        }
-        const auto range = [&](size_t i, int a, int64_t& first, int64_t& last) {
-            first = std::clamp(int64_t((g.seen[i].lo[a] - mEps - g.lo[a]) / g.cell), int64_t(0), g.size[a] - 1);
-            last = std::clamp(int64_t((g.seen[i].hi[a] + mEps - g.lo[a]) / g.cell), int64_t(0), g.size[a] - 1);
-        };
-        // Whether the cell may hold points of the triangle: no edge has the whole cell outside it.
-        const auto touches = [&](const Seen& f, int64_t x, int64_t y) {
-            if (f.flat)
-                return true;
-            const double x0 = g.lo[0] + double(x) * g.cell, y0 = g.lo[1] + double(y) * g.cell;
-            for (int k = 0; k < 3; ++k)
-            {
-                const double best = f.a[k] * (f.a[k] > 0.0 ? x0 + g.cell : x0) +
-                                    f.b[k] * (f.b[k] > 0.0 ? y0 + g.cell : y0) - f.c[k];
-                if (best < -2.0 * mEps)
-                    return false;
-            }
-            return true;
-        };
-        std::vector<uint32_t> counts(size_t(g.size[0] * g.size[1]) + 1, 0);
-        for (int pass = 0; pass < 2; ++pass)
-        {
-            for (size_t i = 0; i < mTris.size(); ++i)
-            {
-                int64_t x0, x1, y0, y1;
-                range(i, 0, x0, x1);
-                range(i, 1, y0, y1);
-                for (int64_t y = y0; y <= y1; ++y)
-                    for (int64_t x = x0; x <= x1; ++x)
-                    {
-                        if (!touches(g.seen[i], x, y))
-                            continue;
-                        const size_t c = size_t(y * g.size[0] + x);
-                        if (pass == 0)
-                            ++counts[c + 1];
-                        else
-                            g.members[counts[c]++] = int(i);
-                    }
-            }
-            if (pass == 0)
-            {
-                std::partial_sum(counts.begin(), counts.end(), counts.begin());
-                g.start = counts;
-                g.members.resize(counts.back());
-            }
-        }
-        return g;
-    }
-
-    // False when the ray from p cannot tell.
-    bool Cast(const Grid& g, const Vec3D& p, long& count) const
-    {
-        const double qx = Dot(p, g.u), qy = Dot(p, g.v);
-        const int64_t x = int64_t(std::floor((qx - g.lo[0]) / g.cell));
-        const int64_t y = int64_t(std::floor((qy - g.lo[1]) / g.cell));
-        count = 0;
-        if (x < 0 || y < 0 || x >= g.size[0] || y >= g.size[1])
-            return true;
-        const size_t c = size_t(y * g.size[0] + x);
-        for (uint32_t m = g.start[c]; m < g.start[c + 1]; ++m)
-        {
-            const int i = g.members[m];
-            const Seen& f = g.seen[size_t(i)];
-            if (qx < f.lo[0] - mEps || qx > f.hi[0] + mEps || qy < f.lo[1] - mEps || qy > f.hi[1] + mEps)
-                continue;
-            bool outside = false, inside = true;
-            for (int k = 0; k < 3; ++k)
-            {
-                const double s = f.a[k] * qx + f.b[k] * qy - f.c[k];
-                outside = outside || s < -mEps;
-                inside = inside && s > mEps;
-            }
-            if (outside && !f.flat)
-                continue;
-            const Tri& t = mTris[size_t(i)];
-            const double along = Dot(t.n, g.dir);
-            // Seen edge on, or through an edge or corner: no answer from this direction.
-            if (f.flat || !inside || std::abs(along) < 1e-9)
-                return false;
-            const double reach = (t.d - Dot(t.n, p)) / along;
-            if (std::abs(reach) <= mEps)
-                return false;
-            if (reach > 0.0)
-                count += along > 0.0 ? 1 : -1;
-        }
-        return true;
-    }
-
-    const std::vector<Tri>& mTris;
-    double mEps;
-    std::vector<Grid> mGrids;
-};
-
 // Points closer than the tolerance are one vertex.
 class Welder
 {
@@ -495,60 +286,6 @@ bool LoadTriangles(const SimplePoly& poly, std::vector<Tri>& tris, double& radiu
         tris.push_back(t);
     }
     return true;
-}
-
-// Each closed part turned so that it encloses a positive volume: parts read from a file or
-// mirrored may come in inside out, and the winding number needs them all one way.
-void TurnPartsOutwards(std::vector<Tri>& tris, double tol)
-{
-    Welder welder(tol);
-    UnionFind parts(tris.size());
-    std::unordered_map<uint64_t, int> edgeOwner;
-    for (size_t i = 0; i < tris.size(); ++i)
-    {
-        int v[3];
-        for (int k = 0; k < 3; ++k)
-            v[k] = welder.Add(tris[i].p[size_t(k)]);
-        for (int k = 0; k < 3; ++k)
-        {
-            const uint64_t a = uint64_t(std::min(v[k], v[(k + 1) % 3])), b = uint64_t(std::max(v[k], v[(k + 1) % 3]));
-            const auto [it, fresh] = edgeOwner.emplace(a << 32 | b, int(i));
-            if (!fresh)
-                parts.Join(int(i), it->second);
-        }
-    }
-    std::unordered_map<int, double> volume;
-    for (size_t i = 0; i < tris.size(); ++i)
-        volume[parts.Find(int(i))] += Dot(tris[i].p[0], Cross(tris[i].p[1], tris[i].p[2]));
-    for (size_t i = 0; i < tris.size(); ++i)
-        if (volume[parts.Find(int(i))] < 0.0)
-        {
-            Tri& t = tris[i];
-            std::swap(t.p[1], t.p[2]);
-            t.n = Times(t.n, -1.0);
-            t.d = -t.d;
-        }
-}
-
-// Whether every edge, its ends welded, is run once each way as often: then the winding number is
-// a whole number everywhere, and a ray can count it.
-bool EdgesPairUp(const std::vector<Tri>& tris, double tol)
-{
-    Welder welder(tol);
-    std::unordered_map<uint64_t, int> balance;
-    for (const Tri& t : tris)
-    {
-        int v[3];
-        for (int k = 0; k < 3; ++k)
-            v[k] = welder.Add(t.p[size_t(k)]);
-        for (int k = 0; k < 3; ++k)
-        {
-            const int a = v[k], b = v[(k + 1) % 3];
-            if (a != b)
-                balance[uint64_t(std::min(a, b)) << 32 | uint64_t(std::max(a, b))] += a < b ? 1 : -1;
-        }
-    }
-    return std::all_of(balance.begin(), balance.end(), [](const auto& entry) { return entry.second == 0; });
 }
 
 struct Meeting
@@ -684,50 +421,18 @@ void ForEachNearPair(const std::vector<Tri>& tris, double eps, F f)
             }
 }
 
-// Every pair of triangles whose boxes meet, as one of the meetings above; `interesting` tells
-// whether any of them changes the surface.
-std::vector<Meeting> FindMeetings(const std::vector<Tri>& tris, double eps, bool& interesting)
+// Every pair of triangles whose boxes meet, as one of the meetings above, and in `near`;
+// `interesting` tells whether any of them changes the surface.
+std::vector<Meeting> FindMeetings(const std::vector<Tri>& tris, double eps, bool& interesting,
+                                  std::vector<std::pair<int, int>>& near)
 {
     interesting = false;
     std::vector<Meeting> meetings;
-    ForEachNearPair(tris, eps, [&](int a, int b) { Meet(tris, a, b, eps, meetings, interesting); });
+    ForEachNearPair(tris, eps, [&](int a, int b) {
+        near.emplace_back(a, b);
+        Meet(tris, a, b, eps, meetings, interesting);
+    });
     return meetings;
-}
-
-// The signed count of the group's triangles that hold the point (of the plane's frame): +1 for each
-// facing along the group's normal. False when the point lies too near an edge of one to tell.
-bool CountCoplanarOver(const Group& g, const std::vector<Tri>& tris, const Vec2D& q, double eps, long& count)
-{
-    count = 0;
-    for (const int ti : g.tris)
-    {
-        const Tri& t = tris[size_t(ti)];
-        Vec2D c[3];
-        for (int k = 0; k < 3; ++k)
-        {
-            const Vec3D rel = Minus(t.p[size_t(k)], g.origin);
-            c[k] = {Dot(rel, g.e1), Dot(rel, g.e2)};
-        }
-        const double sign = Dot(t.n, g.n) > 0.0 ? 1.0 : -1.0;
-        bool outside = false, inside = true;
-        for (int k = 0; k < 3; ++k)
-        {
-            const Vec2D& a = c[k];
-            const Vec2D& b = c[(k + 1) % 3];
-            const double len = std::hypot(b.x - a.x, b.y - a.y);
-            if (len <= eps)
-                return false;
-            const double side = sign * ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / len;
-            outside = outside || side < -eps;
-            inside = inside && side > eps;
-        }
-        if (outside)
-            continue;
-        if (!inside)
-            return false;
-        count += long(sign);
-    }
-    return true;
 }
 
 void AddUnique(std::vector<Line>& lines, const Line& l, double join)
@@ -736,6 +441,360 @@ void AddUnique(std::vector<Line>& lines, const Line& l, double join)
         if (std::abs(m.a - l.a) < 1e-5 && std::abs(m.b - l.b) < 1e-5 && std::abs(m.c - l.c) < join)
             return;
     lines.push_back(l);
+}
+
+// A convex piece of one plane's cut triangles, its corners welded, counter-clockwise about the
+// plane's normal.
+struct Patch
+{
+    int group = 0;
+    std::vector<int> ring;
+    Vec3D centre;
+};
+
+// A patch seen along an edge: its direction round the edge, and which of its sides (+1 the side
+// its plane's normal points to) faces the way the angle grows.
+struct Arm
+{
+    double angle = 0.0;
+    int patch = 0;
+    int ccwSide = 1;
+};
+
+uint64_t EdgeKey(int a, int b)
+{
+    return uint64_t(std::min(a, b)) << 32 | uint64_t(std::max(a, b));
+}
+
+// The patches round every edge, in order of their angle about it.
+std::unordered_map<uint64_t, std::vector<Arm>> ArmsRoundEdges(const std::vector<Patch>& patches,
+                                                              const std::vector<Group>& groups,
+                                                              const std::vector<Vec3D>& points)
+{
+    std::unordered_map<uint64_t, std::vector<Arm>> arms;
+    for (size_t p = 0; p < patches.size(); ++p)
+    {
+        const std::vector<int>& ring = patches[p].ring;
+        for (size_t k = 0; k < ring.size(); ++k)
+        {
+            const int a = ring[k], b = ring[(k + 1) % ring.size()];
+            if (a == b)
+                continue;
+            const int lo = std::min(a, b), hi = std::max(a, b);
+            const Vec3D& origin = points[size_t(lo)];
+            Vec3D t = Minus(points[size_t(hi)], origin);
+            t = Times(t, 1.0 / Length(t));
+            const Vec3D helper = std::abs(t.x) < 0.6 ? Vec3D{1, 0, 0} : Vec3D{0, 1, 0};
+            Vec3D x = Cross(helper, t);
+            x = Times(x, 1.0 / Length(x));
+            const Vec3D y = Cross(t, x);
+            const Vec3D& n = groups[size_t(patches[p].group)].n;
+            Vec3D w = Cross(n, t);
+            if (Dot(w, Minus(patches[p].centre, origin)) < 0.0)
+                w = Times(w, -1.0);
+            arms[EdgeKey(a, b)].push_back(
+                {std::atan2(Dot(w, y), Dot(w, x)), int(p), Dot(n, Cross(t, w)) > 0.0 ? 1 : -1});
+        }
+    }
+    for (auto& [key, list] : arms)
+        std::sort(list.begin(), list.end(), [](const Arm& a, const Arm& b) { return a.angle < b.angle; });
+    return arms;
+}
+
+// Whether the triangles are one closed surface, each edge (its ends welded) in exactly two
+// triangles run against each other: with no faces crossing or overlapping, that is its own outer
+// surface. Parts apart may lie one in another.
+bool OneSurfaceEachEdgeInTwo(const std::vector<Tri>& tris, double tol)
+{
+    Welder welder(tol);
+    UnionFind parts(tris.size());
+    std::unordered_map<uint64_t, std::array<int, 3>> uses;  // count, balance, first triangle
+    for (size_t i = 0; i < tris.size(); ++i)
+    {
+        int v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = welder.Add(tris[i].p[size_t(k)]);
+        for (int k = 0; k < 3; ++k)
+        {
+            const int a = v[k], b = v[(k + 1) % 3];
+            if (a == b)
+                continue;
+            auto [it, fresh] = uses.try_emplace(EdgeKey(a, b), std::array<int, 3>{0, 0, int(i)});
+            ++it->second[0];
+            it->second[1] += a < b ? 1 : -1;
+            parts.Join(int(i), it->second[2]);
+        }
+    }
+    for (size_t i = 0; i < tris.size(); ++i)
+        if (parts.Find(int(i)) != parts.Find(0))
+            return false;
+    return std::all_of(uses.begin(), uses.end(),
+                       [](const auto& entry) { return entry.second[0] == 2 && entry.second[1] == 0; });
+}
+
+// A side of a patch that open space far away reaches in a straight line: the last patch of the
+// part a ray from the part's foremost patch meets. False when every ray tried passes too near an
+// edge to tell.
+bool FindOutsideSide(const std::vector<Patch>& patches, const std::vector<int>& part, const std::vector<Group>& groups,
+                     const std::vector<Vec3D>& points, double margin, int& patch, int& side)
+{
+    static constexpr std::array<std::array<double, 3>, 6> kDirections{{{0.5377, 0.2137, 0.8155},
+                                                                        {-0.3183, 0.7071, 0.6313},
+                                                                        {0.7548, -0.6124, 0.2351},
+                                                                        {-0.2718, -0.5236, -0.8071},
+                                                                        {0.1414, 0.9539, -0.2646},
+                                                                        {-0.8660, 0.1732, -0.4690}}};
+    for (const auto& dd : kDirections)
+    {
+        Vec3D d{dd[0], dd[1], dd[2]};
+        d = Times(d, 1.0 / Length(d));
+        int start = part[0];
+        for (const int p : part)
+            if (Dot(patches[size_t(p)].centre, d) > Dot(patches[size_t(start)].centre, d))
+                start = p;
+        const Vec3D c = patches[size_t(start)].centre;
+        int last = start;
+        double farthest = 0.0;
+        bool clear = true;
+        for (const int p : part)
+        {
+            if (p == start)
+                continue;
+            const Group& g = groups[size_t(patches[size_t(p)].group)];
+            const std::vector<int>& ring = patches[size_t(p)].ring;
+            const double along = Dot(g.n, d);
+            if (std::abs(along) < 1e-9)
+                continue;
+            const double t = Dot(g.n, Minus(points[size_t(ring[0])], c)) / along;
+            if (t <= margin)
+                continue;
+            const Vec3D h = Plus(c, Times(d, t));
+            double least = 0.0;
+            for (size_t k = 0; k < ring.size(); ++k)
+            {
+                const Vec3D& a = points[size_t(ring[k])];
+                Vec3D m = Cross(g.n, Minus(points[size_t(ring[(k + 1) % ring.size()])], a));
+                const double len = Length(m);
+                if (len == 0.0)
+                    continue;
+                const double s = Dot(m, Minus(h, a)) / len;
+                least = k == 0 ? s : std::min(least, s);
+            }
+            if (least < -margin)
+                continue;
+            if (least <= margin)
+            {
+                clear = false;
+                break;
+            }
+            if (t > farthest)
+            {
+                farthest = t;
+                last = p;
+            }
+        }
+        const double facing = Dot(groups[size_t(patches[size_t(last)].group)].n, d);
+        if (!clear || std::abs(facing) < 1e-3)
+            continue;
+        patch = last;
+        side = facing > 0.0 ? 1 : -1;
+        return true;
+    }
+    return false;
+}
+
+// The winding number of closed outward loops about p, from their fans' solid angles.
+double WindingOfLoops(const std::vector<std::vector<Vec3D>>& loops, const Vec3D& p)
+{
+    double sum = 0.0;
+    for (const std::vector<Vec3D>& loop : loops)
+        for (size_t k = 1; k + 1 < loop.size(); ++k)
+        {
+            const Vec3D a = Minus(loop[0], p), b = Minus(loop[k], p), c = Minus(loop[k + 1], p);
+            const double la = Length(a), lb = Length(b), lc = Length(c);
+            const double num = Dot(a, Cross(b, c));
+            const double den = la * lb * lc + Dot(a, b) * lc + Dot(a, c) * lb + Dot(b, c) * la;
+            sum += 2.0 * std::atan2(num, den);
+        }
+    return sum / (4.0 * std::numbers::pi);
+}
+
+double Cross2(const Vec2D& o, const Vec2D& a, const Vec2D& b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Whether the open segments pq and rs cross at a point inside both.
+bool SegmentsCross(const Vec2D& p, const Vec2D& q, const Vec2D& r, const Vec2D& s, double tol)
+{
+    const double d1 = Cross2(p, q, r), d2 = Cross2(p, q, s), d3 = Cross2(r, s, p), d4 = Cross2(r, s, q);
+    const double lpq = std::hypot(q.x - p.x, q.y - p.y), lrs = std::hypot(s.x - r.x, s.y - r.y);
+    const double t1 = tol * lpq, t2 = tol * lrs;
+    return ((d1 > t1 && d2 < -t1) || (d1 < -t1 && d2 > t1)) && ((d3 > t2 && d4 < -t2) || (d3 < -t2 && d4 > t2));
+}
+
+bool InsideLoop(const std::vector<Vec2D>& loop, const Vec2D& q)
+{
+    bool in = false;
+    for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+        if ((loop[i].y > q.y) != (loop[j].y > q.y) &&
+            q.x < (loop[j].x - loop[i].x) * (q.y - loop[i].y) / (loop[j].y - loop[i].y) + loop[i].x)
+            in = !in;
+    return in;
+}
+
+// One polygon from an outer loop (counter-clockwise) and the holes inside it (clockwise): each
+// hole joined to a corner it sees by a cut run both ways.
+std::vector<int> JoinHoles(std::vector<int> outer, std::vector<std::vector<int>> holes, const std::vector<Vec2D>& at,
+                           double tol)
+{
+    std::sort(holes.begin(), holes.end(), [&](const std::vector<int>& a, const std::vector<int>& b) {
+        auto right = [&](const std::vector<int>& h) {
+            double x = at[size_t(h[0])].x;
+            for (const int i : h)
+                x = std::max(x, at[size_t(i)].x);
+            return x;
+        };
+        return right(a) > right(b);
+    });
+    for (size_t h = 0; h < holes.size(); ++h)
+    {
+        const std::vector<int>& hole = holes[h];
+        size_t m = 0;
+        for (size_t k = 1; k < hole.size(); ++k)
+            if (at[size_t(hole[k])].x > at[size_t(hole[m])].x)
+                m = k;
+        const Vec2D& M = at[size_t(hole[m])];
+        std::vector<size_t> order(outer.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        auto dist = [&](size_t i) {
+            const Vec2D& v = at[size_t(outer[i])];
+            return std::hypot(v.x - M.x, v.y - M.y);
+        };
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return dist(a) < dist(b); });
+        auto blocked = [&](const Vec2D& V, const std::vector<int>& loop) {
+            for (size_t k = 0; k < loop.size(); ++k)
+                if (SegmentsCross(M, V, at[size_t(loop[k])], at[size_t(loop[(k + 1) % loop.size()])], tol))
+                    return true;
+            return false;
+        };
+        size_t chosen = order[0];
+        for (const size_t i : order)
+        {
+            const Vec2D& V = at[size_t(outer[i])];
+            if (outer[i] == hole[m] || blocked(V, outer))
+                continue;
+            bool free = true;
+            for (size_t o = h; o < holes.size() && free; ++o)
+                free = !blocked(V, holes[o]);
+            if (free)
+            {
+                chosen = i;
+                break;
+            }
+        }
+        std::vector<int> joined(outer.begin(), outer.begin() + long(chosen) + 1);
+        for (size_t k = 0; k <= hole.size(); ++k)
+            joined.push_back(hole[(m + k) % hole.size()]);
+        joined.insert(joined.end(), outer.begin() + long(chosen), outer.end());
+        outer = std::move(joined);
+    }
+    return outer;
+}
+
+// Triangles of a counter-clockwise polygon on its own corners only, so that corners lying along
+// its sides stay corners of its triangles.
+void ClipEars(std::vector<int> poly, const std::vector<Vec2D>& at, double tol, std::vector<std::array<int, 3>>& out)
+{
+    while (poly.size() > 3)
+    {
+        const size_t n = poly.size();
+        size_t ear = n, fallback = n;
+        double fallbackTurn = 0.0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const int ia = poly[(i + n - 1) % n], ib = poly[i], ic = poly[(i + 1) % n];
+            const Vec2D &a = at[size_t(ia)], &b = at[size_t(ib)], &c = at[size_t(ic)];
+            const double turn = Cross2(a, b, c);
+            const double lab = std::hypot(b.x - a.x, b.y - a.y), lbc = std::hypot(c.x - b.x, c.y - b.y);
+            const double lca = std::hypot(a.x - c.x, a.y - c.y);
+            if (!(turn > tol * std::max({lab, lbc, lca})))
+                continue;
+            // The sharpest corner, should no ear be clean.
+            if (fallback == n || turn > fallbackTurn)
+                fallback = i, fallbackTurn = turn;
+            bool clean = true;
+            for (size_t j = 0; j < n && clean; ++j)
+            {
+                const int ip = poly[j];
+                if (ip == ia || ip == ib || ip == ic)
+                    continue;
+                const Vec2D& p = at[size_t(ip)];
+                clean = !(Cross2(a, b, p) >= -tol * lab && Cross2(b, c, p) >= -tol * lbc &&
+                          Cross2(c, a, p) >= -tol * lca);
+            }
+            if (clean)
+            {
+                ear = i;
+                break;
+            }
+        }
+        if (ear == n)
+            ear = fallback;
+        if (ear == n)
+            return;
+        const size_t i = ear;
+        out.push_back({poly[(i + n - 1) % n], poly[i], poly[(i + 1) % n]});
+        poly.erase(poly.begin() + long(i));
+    }
+    if (poly.size() == 3 && Cross2(at[size_t(poly[0])], at[size_t(poly[1])], at[size_t(poly[2])]) > 0.0)
+        out.push_back({poly[0], poly[1], poly[2]});
+}
+
+// The closed loops of directed edges (each used once), parted where loops touch at a corner by
+// taking, at each corner, the first edge out clockwise from the way back.
+std::vector<std::vector<int>> TraceLoops(const std::vector<std::pair<int, int>>& edges, const std::vector<Vec2D>& at)
+{
+    std::unordered_map<int, std::vector<size_t>> out;
+    for (size_t e = 0; e < edges.size(); ++e)
+        out[edges[e].first].push_back(e);
+    std::vector<char> used(edges.size(), 0);
+    std::vector<std::vector<int>> loops;
+    for (size_t e0 = 0; e0 < edges.size(); ++e0)
+    {
+        if (used[e0])
+            continue;
+        used[e0] = 1;
+        std::vector<int> loop{edges[e0].first};
+        int prev = edges[e0].first, cur = edges[e0].second;
+        while (cur != loop[0])
+        {
+            loop.push_back(cur);
+            const Vec2D& c = at[size_t(cur)];
+            const double back = std::atan2(at[size_t(prev)].y - c.y, at[size_t(prev)].x - c.x);
+            size_t pick = edges.size();
+            double least = 0.0;
+            for (const size_t e : out[cur])
+            {
+                if (used[e])
+                    continue;
+                const Vec2D& w = at[size_t(edges[e].second)];
+                double turn = back - std::atan2(w.y - c.y, w.x - c.x);
+                while (turn <= 1e-12)
+                    turn += 2.0 * std::numbers::pi;
+                if (pick == edges.size() || turn < least)
+                    pick = e, least = turn;
+            }
+            if (pick == edges.size())
+                break;
+            used[pick] = 1;
+            prev = cur;
+            cur = edges[pick].second;
+        }
+        if (cur == loop[0] && loop.size() >= 3)
+            loops.push_back(std::move(loop));
+    }
+    return loops;
 }
 }  // namespace
 
@@ -752,16 +811,19 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
     const double eps = 1e-6 * radius;
     const double join = 1e-5 * radius;
     bool interesting = false;
-    const std::vector<Meeting> meetings = FindMeetings(tris, eps, interesting);
-    if (!interesting)
+    std::vector<std::pair<int, int>> near;
+    const std::vector<Meeting> meetings = FindMeetings(tris, eps, interesting, near);
+    // Faces meeting three or four at an edge (a pentagram's hidden centre, a pyramid's base on a
+    // face), corner to side, or parts one inside another hide inner walls too.
+    if (!interesting && OneSurfaceEachEdgeInTwo(tris, join))
         return nullptr;
-    TurnPartsOutwards(tris, join);
-    // Edges that do not pair up (an open surface, a corner on another triangle's edge) leave the
-    // winding number to the solid angles, which tell an open surface by its fractions.
-    const bool closed = EdgesPairUp(tris, join);
-    RayWinding rays(tris, eps);
-    const auto winding = [&](const Vec3D& p) { return closed ? rays.At(p) : Winding(tris, p); };
-    size_t done = 0;
+    const auto stopped = [&](double fraction) {
+        if (!InProgress() || ShowProgress(fraction))
+            return false;
+        if (cancelled)
+            *cancelled = true;
+        return true;
+    };
 
     // Planes: triangles of one plane that touch or overlap share their cuts.
     UnionFind sets(tris.size());
@@ -815,21 +877,19 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
         }
     }
 
-    // Cut every triangle along its plane's lines; keep the pieces with the solid on one side only.
+    // Cut every triangle along its plane's lines into convex patches; overlapping triangles of one
+    // plane give the same patch more than once, kept once.
     Welder welder(join);
-    std::vector<std::vector<int>> rings;
-    // Overlapping triangles of one plane give the same piece twice; its centre tells it.
-    Welder centres(join);
-    for (const Group& g : groups)
+    std::vector<Patch> patches;
+    std::set<std::vector<int>> known;
+    size_t done = 0;
+    for (size_t gi = 0; gi < groups.size(); ++gi)
     {
+        const Group& g = groups[gi];
         for (const int ti : g.tris)
         {
-            if ((++done & 63u) == 0 && InProgress() && !ShowProgress(double(done) / double(tris.size())))
-            {
-                if (cancelled)
-                    *cancelled = true;
+            if ((++done & 63u) == 0 && stopped(0.5 * double(done) / double(tris.size())))
                 return nullptr;
-            }
             const Tri& t = tris[size_t(ti)];
             Piece start;
             for (const Vec3D& p : t.p)
@@ -857,126 +917,368 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
             }
             for (Piece& piece : pieces)
             {
-                double area = PolygonArea2D(piece);
-                if (std::abs(area) <= eps * radius || piece.size() < 3)
+                if (piece.size() < 3)
+                    continue;
+                // Only pieces narrower than the touching distance are no pieces: a long thin one
+                // still closes the surface.
+                const double area = PolygonArea2D(piece);
+                double perimeter = 0.0;
+                for (size_t i = 0; i < piece.size(); ++i)
+                    perimeter += std::hypot(piece[(i + 1) % piece.size()].x - piece[i].x,
+                                            piece[(i + 1) % piece.size()].y - piece[i].y);
+                if (std::abs(area) <= eps * perimeter)
                     continue;
                 if (area < 0.0)
-                {
                     std::reverse(piece.begin(), piece.end());
-                    area = -area;
-                }
-                double perimeter = 0.0, cu = 0.0, cv = 0.0;
-                for (size_t i = 0; i < piece.size(); ++i)
-                {
-                    const Vec2D& a = piece[i];
-                    const Vec2D& b = piece[(i + 1) % piece.size()];
-                    perimeter += std::hypot(b.x - a.x, b.y - a.y);
-                    cu += a.x;
-                    cv += a.y;
-                }
-                cu /= double(piece.size());
-                cv /= double(piece.size());
-                const Vec3D centre = Plus(g.origin, Plus(Times(g.e1, cu), Times(g.e2, cv)));
-                const double h = std::min(0.25 * 2.0 * area / perimeter, 1e-4 * radius);
-                const double windingAbove = winding(Plus(centre, Times(g.n, h)));
-                // Below differs from above by the triangles of the plane over the piece: going
-                // out through one along its normal leaves one turn of the solid.
-                long through = 0;
-                const bool counted = closed && CountCoplanarOver(g, tris, Vec2D{cu, cv}, eps, through);
-                const double windingBelow =
-                    counted ? windingAbove + double(through) : winding(Minus(centre, Times(g.n, h)));
-                const long above = std::lround(windingAbove), below = std::lround(windingBelow);
-                // Only a closed surface winds a whole number of times about a point: an open one
-                // (a tube without caps, a model with a face left out) has no inside to keep.
-                if (std::abs(windingAbove - double(above)) > 0.1 || std::abs(windingBelow - double(below)) > 0.1)
-                    return nullptr;
-                if ((above == 0) == (below == 0))
-                    continue;
-                const size_t known = centres.Points().size();
-                centres.Add(centre);
-                if (centres.Points().size() == known)
-                    continue;
-                std::vector<int> ring;
+                Patch patch;
+                patch.group = int(gi);
                 for (const Vec2D& q : piece)
                 {
                     const int v = welder.Add(Plus(g.origin, Plus(Times(g.e1, q.x), Times(g.e2, q.y))));
-                    if (ring.empty() || ring.back() != v)
-                        ring.push_back(v);
+                    if (patch.ring.empty() || patch.ring.back() != v)
+                        patch.ring.push_back(v);
                 }
-                while (ring.size() > 1 && ring.front() == ring.back())
-                    ring.pop_back();
-                if (ring.size() < 3)
+                while (patch.ring.size() > 1 && patch.ring.front() == patch.ring.back())
+                    patch.ring.pop_back();
+                if (patch.ring.size() < 3)
                     continue;
-                // Outwards is towards open space.
-                if (above != 0)
-                    std::reverse(ring.begin(), ring.end());
-                rings.push_back(std::move(ring));
+                std::vector<int> key = patch.ring;
+                std::sort(key.begin(), key.end());
+                key.push_back(int(gi));
+                if (!known.insert(std::move(key)).second)
+                    continue;
+                patches.push_back(std::move(patch));
             }
         }
     }
-    if (rings.empty())
+    if (patches.empty())
         return nullptr;
 
-    // Corners of neighbouring pieces that lie along an edge join that edge, so every edge is shared
-    // by two triangles.
-    std::vector<Vec3D> points = welder.Points();
-    std::vector<int> byX(points.size());
-    std::iota(byX.begin(), byX.end(), 0);
-    std::sort(byX.begin(), byX.end(), [&](int i, int j) { return points[size_t(i)].x < points[size_t(j)].x; });
-    const double onEdge = join;
-    std::vector<std::array<int, 3>> faces;
-    for (const std::vector<int>& ring : rings)
+    // Corners of neighbouring patches that lie along a side join that side, so that patches meet
+    // edge to edge, in their plane and across planes.
+    const std::vector<Vec3D>& points = welder.Points();
     {
-        std::vector<int> full;
-        bool inserted = false;
-        for (size_t k = 0; k < ring.size(); ++k)
+        // A corner can lie along a side only in a plane near the side's own: each plane looks at
+        // the corners of its own patches and of the planes whose triangles come near, by x.
+        std::vector<std::vector<int>> nearGroups(groups.size());
+        for (const auto& [a, b] : near)
         {
-            const int ia = ring[k], ib = ring[(k + 1) % ring.size()];
-            const Vec3D a = points[size_t(ia)], b = points[size_t(ib)];
-            full.push_back(ia);
-            const Vec3D ab = Minus(b, a);
-            const double len2 = Dot(ab, ab);
-            const double x0 = std::min(a.x, b.x) - onEdge, x1 = std::max(a.x, b.x) + onEdge;
-            auto it = std::lower_bound(byX.begin(), byX.end(), x0,
-                                       [&](int i, double x) { return points[size_t(i)].x < x; });
-            std::vector<std::pair<double, int>> between;
-            for (; it != byX.end() && points[size_t(*it)].x <= x1; ++it)
+            const int ga = groupOf[size_t(a)], gb = groupOf[size_t(b)];
+            if (ga != gb)
             {
-                const int ic = *it;
-                if (ic == ia || ic == ib)
-                    continue;
-                const Vec3D ac = Minus(points[size_t(ic)], a);
-                const double s = Dot(ac, ab) / len2;
-                if (s <= 0.0 || s >= 1.0)
-                    continue;
-                if (Length(Minus(ac, Times(ab, s))) <= onEdge)
-                    between.emplace_back(s, ic);
+                nearGroups[size_t(ga)].push_back(gb);
+                nearGroups[size_t(gb)].push_back(ga);
             }
-            std::sort(between.begin(), between.end());
-            for (const auto& [s, ic] : between)
-                full.push_back(ic);
-            inserted = inserted || !between.empty();
         }
-        if (!inserted)
+        std::vector<std::vector<int>> cornersOf(groups.size());
+        for (const Patch& patch : patches)
+            cornersOf[size_t(patch.group)].insert(cornersOf[size_t(patch.group)].end(), patch.ring.begin(),
+                                                  patch.ring.end());
+        for (std::vector<int>& corners : cornersOf)
         {
-            for (size_t k = 1; k + 1 < full.size(); ++k)
-                faces.push_back({full[0], full[k], full[k + 1]});
-            continue;
+            std::sort(corners.begin(), corners.end());
+            corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
         }
-        Vec3D centre{};
-        for (const int i : full)
-            centre = Plus(centre, points[size_t(i)]);
-        points.push_back(Times(centre, 1.0 / double(full.size())));
-        const int c = int(points.size()) - 1;
-        for (size_t k = 0; k < full.size(); ++k)
-            faces.push_back({c, full[k], full[(k + 1) % full.size()]});
+        std::vector<std::vector<Patch*>> patchesOf(groups.size());
+        for (Patch& patch : patches)
+            patchesOf[size_t(patch.group)].push_back(&patch);
+        std::vector<int> byX;
+        for (size_t gi = 0; gi < groups.size(); ++gi)
+        {
+            if ((gi & 255u) == 255u && stopped(0.5 + 0.1 * double(gi) / double(groups.size())))
+                return nullptr;
+            std::vector<int>& others = nearGroups[gi];
+            std::sort(others.begin(), others.end());
+            others.erase(std::unique(others.begin(), others.end()), others.end());
+            byX = cornersOf[gi];
+            for (const int h : others)
+                byX.insert(byX.end(), cornersOf[size_t(h)].begin(), cornersOf[size_t(h)].end());
+            std::sort(byX.begin(), byX.end());
+            byX.erase(std::unique(byX.begin(), byX.end()), byX.end());
+            std::sort(byX.begin(), byX.end(), [&](int i, int j) { return points[size_t(i)].x < points[size_t(j)].x; });
+            for (Patch* patch : patchesOf[gi])
+            {
+                std::vector<int> full;
+                const std::vector<int>& ring = patch->ring;
+                for (size_t k = 0; k < ring.size(); ++k)
+                {
+                    const int ia = ring[k], ib = ring[(k + 1) % ring.size()];
+                    const Vec3D a = points[size_t(ia)], b = points[size_t(ib)];
+                    full.push_back(ia);
+                    const Vec3D ab = Minus(b, a);
+                    const double len2 = Dot(ab, ab);
+                    const double x0 = std::min(a.x, b.x) - join, x1 = std::max(a.x, b.x) + join;
+                    auto it = std::lower_bound(byX.begin(), byX.end(), x0,
+                                               [&](int i, double x) { return points[size_t(i)].x < x; });
+                    std::vector<std::pair<double, int>> between;
+                    for (; it != byX.end() && points[size_t(*it)].x <= x1; ++it)
+                    {
+                        const int ic = *it;
+                        if (ic == ia || ic == ib)
+                            continue;
+                        const Vec3D ac = Minus(points[size_t(ic)], a);
+                        const double s = Dot(ac, ab) / len2;
+                        if (s <= 0.0 || s >= 1.0)
+                            continue;
+                        if (Length(Minus(ac, Times(ab, s))) <= join)
+                            between.emplace_back(s, ic);
+                    }
+                    std::sort(between.begin(), between.end());
+                    for (const auto& [s, ic] : between)
+                        full.push_back(ic);
+                }
+                Vec3D centre{};
+                for (const int i : ring)
+                    centre = Plus(centre, points[size_t(i)]);
+                patch->centre = Times(centre, 1.0 / double(ring.size()));
+                patch->ring = std::move(full);
+            }
+        }
     }
-
-    if (!SimplePoly::CheckSize(int64_t(points.size()), int64_t(faces.size())))
+    if (stopped(0.6))
         return nullptr;
-    auto surface = std::make_unique<SimplePoly>(int(points.size()), int(faces.size()));
-    for (size_t i = 0; i < points.size(); ++i)
-        surface->mVerts[i].SetPos(points[i]);
+
+    // The outer surface is where open space far away meets the patches: walked from a side it
+    // reaches in a straight line, round every edge to the next patch that space meets. Such a
+    // walk needs no inside or outside of the faces, so one-sided models and hemipolyhedra go too.
+    const std::unordered_map<uint64_t, std::vector<Arm>> arms = ArmsRoundEdges(patches, groups, points);
+    UnionFind linked(patches.size());
+    for (const auto& [key, list] : arms)
+    {
+        // A side of one patch only: the surface is open, and has no inside to print.
+        if (list.size() < 2)
+            return nullptr;
+        for (const Arm& arm : list)
+            linked.Join(arm.patch, list[0].patch);
+    }
+    std::unordered_map<int, std::vector<int>> parts;
+    for (size_t p = 0; p < patches.size(); ++p)
+        parts[linked.Find(int(p))].push_back(int(p));
+    // Bit 1 the side the plane's normal points to, bit 2 the other: sides open space reaches.
+    std::vector<char> open(patches.size(), 0);
+    const auto bit = [](int side) { return char(side > 0 ? 1 : 2); };
+    const double margin = 10.0 * join;
+    struct Shell
+    {
+        std::vector<int> patches;
+        Vec3D lo, hi;
+    };
+    std::vector<Shell> shells;
+    for (const auto& [root, part] : parts)
+    {
+        int seed = 0, seedSide = 1;
+        if (!FindOutsideSide(patches, part, groups, points, margin, seed, seedSide))
+            return nullptr;
+        std::vector<std::pair<int, int>> stack{{seed, seedSide}};
+        open[size_t(seed)] |= bit(seedSide);
+        while (!stack.empty())
+        {
+            const auto [p, side] = stack.back();
+            stack.pop_back();
+            const std::vector<int>& ring = patches[size_t(p)].ring;
+            for (size_t k = 0; k < ring.size(); ++k)
+            {
+                const std::vector<Arm>& list = arms.at(EdgeKey(ring[k], ring[(k + 1) % ring.size()]));
+                size_t i = 0;
+                while (list[i].patch != p)
+                    ++i;
+                const size_t n = list.size();
+                // Turning from this side of the patch, the first patch met faces back.
+                const Arm& next = side == list[i].ccwSide ? list[(i + 1) % n] : list[(i + n - 1) % n];
+                const int nextSide = side == list[i].ccwSide ? -next.ccwSide : next.ccwSide;
+                if (!(open[size_t(next.patch)] & bit(nextSide)))
+                {
+                    open[size_t(next.patch)] |= bit(nextSide);
+                    stack.push_back({next.patch, nextSide});
+                }
+            }
+        }
+        Shell shell;
+        for (const int p : part)
+            if (open[size_t(p)] == 1 || open[size_t(p)] == 2)
+            {
+                for (const int v : patches[size_t(p)].ring)
+                    for (int axis = 0; axis < 3; ++axis)
+                    {
+                        const double x = points[size_t(v)][axis];
+                        shell.lo[axis] = shell.patches.empty() ? x : std::min(shell.lo[axis], x);
+                        shell.hi[axis] = shell.patches.empty() ? x : std::max(shell.hi[axis], x);
+                    }
+                shell.patches.push_back(p);
+            }
+        if (!shell.patches.empty())
+            shells.push_back(std::move(shell));
+    }
+    if (stopped(0.7))
+        return nullptr;
+
+    // A part lying whole inside another's solid is hidden.
+    const auto outwardLoop = [&](int p) {
+        std::vector<Vec3D> loop;
+        for (const int v : patches[size_t(p)].ring)
+            loop.push_back(points[size_t(v)]);
+        if (open[size_t(p)] == 2)
+            std::reverse(loop.begin(), loop.end());
+        return loop;
+    };
+    std::vector<char> hidden(shells.size(), 0);
+    for (size_t c = 0; c < shells.size(); ++c)
+        for (size_t d = 0; d < shells.size() && !hidden[c]; ++d)
+        {
+            const Shell &C = shells[c], &D = shells[d];
+            bool within = d != c && !hidden[d];
+            for (int axis = 0; axis < 3 && within; ++axis)
+                within = C.lo[axis] >= D.lo[axis] - join && C.hi[axis] <= D.hi[axis] + join;
+            if (!within)
+                continue;
+            std::vector<std::vector<Vec3D>> loops;
+            for (const int p : D.patches)
+                loops.push_back(outwardLoop(p));
+            hidden[c] = std::abs(WindingOfLoops(loops, patches[size_t(C.patches[0])].centre)) > 0.5;
+        }
+
+    // The patches kept, merged plane by plane and side by side into polygons on the corners that
+    // matter, so that a face of the solid is as few triangles as its corners allow.
+    struct Outline
+    {
+        int group;
+        int side;
+        std::vector<std::vector<int>> loops;
+    };
+    std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> sides;
+    for (size_t c = 0; c < shells.size(); ++c)
+    {
+        if (hidden[c])
+            continue;
+        for (const int p : shells[c].patches)
+        {
+            const int side = open[size_t(p)] == 1 ? 1 : -1;
+            std::vector<int> ring = patches[size_t(p)].ring;
+            if (side < 0)
+                std::reverse(ring.begin(), ring.end());
+            auto& edges = sides[{patches[size_t(p)].group, side}];
+            for (size_t k = 0; k < ring.size(); ++k)
+                edges.emplace_back(ring[k], ring[(k + 1) % ring.size()]);
+        }
+    }
+    std::vector<Vec2D> at(points.size());
+    std::vector<Outline> outlines;
+    for (auto& [key, edges] : sides)
+    {
+        const Group& g = groups[size_t(key.first)];
+        // Seen from outside: the side's normal is the plane's or its opposite.
+        for (const auto& [a, b] : edges)
+            for (const int v : {a, b})
+            {
+                const Vec3D rel = Minus(points[size_t(v)], g.origin);
+                at[size_t(v)] = {Dot(rel, g.e1), double(key.second) * Dot(rel, g.e2)};
+            }
+        // Sides run both ways lie between two patches kept: not on the outline.
+        std::map<std::pair<int, int>, int> count;
+        for (const auto& [a, b] : edges)
+        {
+            auto back = count.find({b, a});
+            if (back != count.end() && back->second > 0)
+                --back->second;
+            else
+                ++count[{a, b}];
+        }
+        std::vector<std::pair<int, int>> rim;
+        for (const auto& [edge, n] : count)
+            for (int k = 0; k < n; ++k)
+                rim.push_back(edge);
+        outlines.push_back({key.first, key.second, TraceLoops(rim, at)});
+    }
+    // A corner matters where some outline turns at it; the others lie along straight sides in
+    // every outline they belong to, and go from all of them together.
+    std::vector<char> matters(points.size(), 0);
+    for (const Outline& o : outlines)
+        for (const std::vector<int>& loop : o.loops)
+            for (size_t k = 0; k < loop.size(); ++k)
+            {
+                const Vec3D& u = points[size_t(loop[(k + loop.size() - 1) % loop.size()])];
+                const Vec3D& v = points[size_t(loop[k])];
+                const Vec3D& w = points[size_t(loop[(k + 1) % loop.size()])];
+                const Vec3D uw = Minus(w, u);
+                const double len2 = Dot(uw, uw);
+                const double s = len2 > 0.0 ? Dot(Minus(v, u), uw) / len2 : -1.0;
+                if (s <= 0.0 || s >= 1.0 || Length(Minus(Minus(v, u), Times(uw, s))) > eps)
+                    matters[size_t(loop[k])] = 1;
+            }
+    std::vector<std::array<int, 3>> faces;
+    for (Outline& o : outlines)
+    {
+        const Group& g = groups[size_t(o.group)];
+        std::vector<std::vector<int>> outers, holes;
+        std::vector<double> areas;
+        for (std::vector<int>& loop : o.loops)
+        {
+            std::erase_if(loop, [&](int v) { return !matters[size_t(v)]; });
+            if (loop.size() < 3)
+                continue;
+            for (const int v : loop)
+            {
+                const Vec3D rel = Minus(points[size_t(v)], g.origin);
+                at[size_t(v)] = {Dot(rel, g.e1), double(o.side) * Dot(rel, g.e2)};
+            }
+            std::vector<Vec2D> shape;
+            for (const int v : loop)
+                shape.push_back(at[size_t(v)]);
+            const double area = PolygonArea2D(shape);
+            if (area > 0.0)
+            {
+                outers.push_back(loop);
+                areas.push_back(area);
+            }
+            else
+                holes.push_back(loop);
+        }
+        // Each hole goes with the smallest outline round it.
+        std::vector<std::vector<std::vector<int>>> holesOf(outers.size());
+        for (const std::vector<int>& hole : holes)
+        {
+            const Vec2D& a = at[size_t(hole[0])];
+            const Vec2D& b = at[size_t(hole[1])];
+            const double len = std::hypot(b.x - a.x, b.y - a.y);
+            // Just off the hole's first side, in the solid's face.
+            const Vec2D q{(a.x + b.x) / 2.0 + (b.y - a.y) / len * 2.0 * eps,
+                          (a.y + b.y) / 2.0 - (b.x - a.x) / len * 2.0 * eps};
+            size_t best = outers.size();
+            for (size_t i = 0; i < outers.size(); ++i)
+            {
+                std::vector<Vec2D> shape;
+                for (const int v : outers[i])
+                    shape.push_back(at[size_t(v)]);
+                if (InsideLoop(shape, q) && (best == outers.size() || areas[i] < areas[best]))
+                    best = i;
+            }
+            if (best < outers.size())
+                holesOf[best].push_back(hole);
+        }
+        for (size_t i = 0; i < outers.size(); ++i)
+            ClipEars(holesOf[i].empty() ? outers[i] : JoinHoles(outers[i], holesOf[i], at, eps), at, eps, faces);
+    }
+    if (faces.empty())
+        return nullptr;
+
+    // Only the corners used, in the order met.
+    std::vector<int> index(points.size(), -1);
+    std::vector<Vec3D> used;
+    for (std::array<int, 3>& f : faces)
+        for (int& v : f)
+        {
+            if (index[size_t(v)] < 0)
+            {
+                index[size_t(v)] = int(used.size());
+                used.push_back(points[size_t(v)]);
+            }
+            v = index[size_t(v)];
+        }
+    if (!SimplePoly::CheckSize(int64_t(used.size()), int64_t(faces.size())))
+        return nullptr;
+    auto surface = std::make_unique<SimplePoly>(int(used.size()), int(faces.size()));
+    for (size_t i = 0; i < used.size(); ++i)
+        surface->mVerts[i].SetPos(used[i]);
     for (size_t f = 0; f < faces.size(); ++f)
     {
         SimpleFace& face = surface->mFaces[f];

@@ -1,6 +1,7 @@
 #include "ui/ExportOptionsDialog.h"
 
 #include "document/ModelRecord.h"
+#include "kernel/UnitSettings.h"
 #include "library/Export3DOptions.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
@@ -203,8 +204,17 @@ ExportOptionsDialog::ExportOptionsDialog(wxWindow* parent, int format, bool stel
         surface->Add(mStlSurface[1], 0, wxALL, 2);
         top->Add(surface, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
         // Printers and slicers read STL numbers as millimetres, whatever unit the program shows.
-        top->Add(new wxStaticText(this, wxID_ANY, "Sizes are written in millimetres."), 0,
-                 wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
+        mUnitNote = new wxStaticText(this, wxID_ANY, "Sizes are written in millimetres.");
+        top->Add(mUnitNote, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
+    }
+    if (format == CPolyView::kExportObj)
+    {
+        // OBJ has no unit of its own: a modeller reading it must be told which one the numbers are in.
+        static constexpr const char* kUnitWords[] = {"millimetres", "centimetres", "metres", "inches", "feet"};
+        const int unit = std::clamp(GetUnitSettings().GetDistanceUnit(), 0, 4);
+        mUnitNote = new wxStaticText(this, wxID_ANY,
+                                     std::string("Sizes are written in ") + kUnitWords[unit] + ", the unit shown.");
+        top->Add(mUnitNote, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
     }
 
     if (texts.launch)

@@ -14,6 +14,8 @@ class wxWindow;
 // the format's own way or as plain cylinders and spheres, and whether the file is opened after.
 // The controls a format cannot use are left out. It reads the 3D export options when it opens and
 // writes them on OK; the orientation and its axis classes are kept for the run.
+class wxStaticText;
+
 class ExportOptionsDialog : public wxDialog
 {
 public:
@@ -42,6 +44,8 @@ public:
     // STL: 0 the closed outer surface, 1 every face as drawn; null for the other formats.
     wxRadioButton* StlSurfaceButton(int i) const { return mStlSurface[i]; }
     wxWindow* TriangulationBox() const;
+    // STL and OBJ: the line naming the unit the numbers are written in; null for the other formats.
+    wxStaticText* UnitNote() const { return mUnitNote; }
 
 private:
     void UpdateEnabling();
@@ -61,6 +65,7 @@ private:
     wxChoice* mSubdivisions = nullptr;
     wxCheckBox* mLaunch = nullptr;
     wxRadioButton* mStlSurface[2] = {};
+    wxStaticText* mUnitNote = nullptr;
 };
 
 // Shows the dialog for the export; false when the user cancelled.

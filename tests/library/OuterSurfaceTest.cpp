@@ -196,6 +196,10 @@ TEST(OuterSurfaceTest, CrossingSolidsGiveTheClosedSurfaceOfTheirUnion)
         // Many crossings at once, and overlapping faces in the shared planes.
         {"two cubes turned an eighth", CubesTurnedAboutZ(2), CubesTurnedAboutZVolume(2)},
         {"twelve cubes turned about one axis", CubesTurnedAboutZ(12), CubesTurnedAboutZVolume(12)},
+        // A cube inside a larger one, touching nothing: its walls lie inside the solid.
+        {"cube inside a cube", {Box({-2, -2, -2}, {2, 2, 2}), Box({-1, -1, -1}, {1, 1, 1})}, 64.0},
+        {"box on a face, 6 digits", {Box({-1, -1, -1}, {1, 1, 1}), Box({-0.5, -0.5, 1}, {0.5, 0.5, 2})}, 9.0, 6},
+        {"cube inside a cube, 6 digits", {Box({-2, -2, -2}, {2, 2, 2}), Box({-1, -1, -1}, {1, 1, 1})}, 64.0, 6},
     };
     for (const Case& c : kCases)
     {
@@ -212,8 +216,8 @@ TEST(OuterSurfaceTest, CrossingSolidsGiveTheClosedSurfaceOfTheirUnion)
     }
 }
 
-// Models whose faces do not cross are their own outer surface, convex or not; surfaces that do
-// not close have no inside and are left as they are too.
+// A closed surface whose faces do not cross is its own outer surface, convex or not; surfaces that
+// do not close have no inside and are left as they are too. Parts apart stay apart.
 TEST(OuterSurfaceTest, SimpleAndOpenSurfacesAreLeftAsTheyAre)
 {
     Solid open = Box({-1, -1, -1}, {1, 1, 1});
@@ -222,9 +226,24 @@ TEST(OuterSurfaceTest, SimpleAndOpenSurfacesAreLeftAsTheyAre)
 
     EXPECT_EQ(MakeOuterSurface(*Triangles({Box({-1, -1, -1}, {1, 1, 1})})), nullptr);
     EXPECT_EQ(MakeOuterSurface(*Triangles({Octahedron(1.0)})), nullptr);
-    // Two cubes apart, and two touching at an edge only.
-    EXPECT_EQ(MakeOuterSurface(*Triangles({Box({-1, -1, -1}, {0, 0, 0}), Box({1, 1, 1}, {2, 2, 2})})), nullptr);
-    EXPECT_EQ(MakeOuterSurface(*Triangles({Box({-1, -1, -1}, {0, 0, 0}), Box({0, 0, -1}, {1, 1, 0})})), nullptr);
+
+    // Two cubes apart stay two parts.
+    const std::unique_ptr<SimplePoly> apart =
+        MakeOuterSurface(*Triangles({Box({-1, -1, -1}, {0, 0, 0}), Box({1, 1, 1}, {2, 2, 2})}));
+    ASSERT_NE(apart, nullptr);
+    EXPECT_EQ(Examine(*apart).parts, 2);
+    EXPECT_NEAR(Examine(*apart).volume, 2.0, 1e-9);
+
+    // Two cubes touching at an edge only: both whole, the edge they share in four triangles, as
+    // it must be unless it were widened.
+    const std::unique_ptr<SimplePoly> touching =
+        MakeOuterSurface(*Triangles({Box({-1, -1, -1}, {0, 0, 0}), Box({0, 0, -1}, {1, 1, 0})}));
+    ASSERT_NE(touching, nullptr);
+    const SurfaceFacts facts = Examine(*touching);
+    EXPECT_EQ(facts.edgesNotInTwo, 1);
+    // Each cube runs it once each way.
+    EXPECT_EQ(facts.edgesRunTwice, 2);
+    EXPECT_NEAR(facts.volume, 2.0, 1e-9);
 }
 }  // namespace
 }  // namespace outer_surface_test

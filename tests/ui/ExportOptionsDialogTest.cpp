@@ -5,6 +5,7 @@
 
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryLookup.h"
+#include "kernel/UnitSettings.h"
 #include "library/Export3DOptions.h"
 #include "model/ElementDisplayOptions.h"
 #include "platform/DialogDriver.h"
@@ -176,6 +177,31 @@ TEST_F(ExportOptionsDialogTest, StlOffersTheClosedOuterSurfaceFirst)
     EXPECT_TRUE(again.StlSurfaceButton(1)->GetValue());
     ExportOptionsDialog obj(mFrame, CPolyView::kExportObj, false);
     EXPECT_EQ(obj.StlSurfaceButton(0), nullptr);
+}
+
+// STL is always in millimetres; OBJ in the unit shown, and each says so.
+TEST_F(ExportOptionsDialogTest, StlAndObjNameTheUnitTheyWriteIn)
+{
+    const int saved = GetUnitSettings().GetDistanceUnit();
+    struct Case
+    {
+        int unit;
+        const char* obj;
+    };
+    const Case kCases[] = {{kUnitCm, "Sizes are written in centimetres, the unit shown."},
+                           {kUnitInches, "Sizes are written in inches, the unit shown."},
+                           {kUnitMm, "Sizes are written in millimetres, the unit shown."}};
+    for (const Case& c : kCases)
+    {
+        GetUnitSettings().SetDistanceUnit(c.unit);
+        ExportOptionsDialog stl(mFrame, CPolyView::kExportStl, false);
+        EXPECT_EQ(Label(stl.UnitNote()), "Sizes are written in millimetres.");
+        ExportOptionsDialog obj(mFrame, CPolyView::kExportObj, false);
+        EXPECT_EQ(Label(obj.UnitNote()), c.obj);
+    }
+    ExportOptionsDialog vrml(mFrame, CPolyView::kExportVrml, false);
+    EXPECT_EQ(vrml.UnitNote(), nullptr);
+    GetUnitSettings().SetDistanceUnit(saved);
 }
 
 TEST_F(ExportOptionsDialogTest, TheFormatsOwnAndTheFlatEdgesAndVerticesExcludeEachOther)

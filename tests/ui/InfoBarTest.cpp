@@ -216,6 +216,34 @@ TEST_F(InfoBarTest, SizesNameTheirUnit)
     }
 }
 
+// A star's faces wind round its core more than once: the bar gives the solid a print holds first,
+// and says which figure is which; a convex model keeps its one figure.
+TEST_F(InfoBarTest, AStarsVolumeAndAreaSayWhichSolidTheyMeasure)
+{
+    GetUnitSettings().SetDistanceUnit(kUnitCm);
+    Open("Small Stellated Dodecahedron");
+    GetUnitSettings().SetScale(1.0, false);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    const std::string volume = RowStarting("Volume: ");
+    const std::string area = RowStarting("Surface area: ");
+    EXPECT_NE(volume.find(" enclosed, as printed ("), std::string::npos) << volume;
+    EXPECT_NE(volume.find(" counted by winding)"), std::string::npos) << volume;
+    EXPECT_NE(area.find(" outside, as printed ("), std::string::npos) << area;
+    // Circumradius 1: the dodecahedron it stands on has edges a = 4 / sqrt(50 + 22 sqrt 5), and
+    // the solid holds (5/4)(7 + 3 sqrt 5) a^3; its 60 golden triangles have sides a phi, a phi, a.
+    const double a = 4.0 / std::sqrt(50.0 + 22.0 * std::sqrt(5.0));
+    const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
+    EXPECT_NEAR(ValueOf(volume.substr(0, volume.find(" enclosed"))), 1.25 * (7.0 + 3.0 * std::sqrt(5.0)) * a * a * a,
+                1e-5);
+    const double side = a * phi, height = std::sqrt(side * side - a * a / 4.0);
+    EXPECT_NEAR(ValueOf(area.substr(0, area.find(" outside"))), 60.0 * a * height / 2.0, 1e-5);
+
+    Open("Cube");
+    Update();
+    EXPECT_EQ(RowStarting("Volume: ").find("enclosed"), std::string::npos) << RowStarting("Volume: ");
+}
+
 TEST_F(InfoBarTest, IcosahedronShowsItsPublishedFacts)
 {
     Open("Icosahedron");

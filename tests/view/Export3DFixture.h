@@ -4,11 +4,17 @@
 // save dialog is answered with the path given, and the export settings, the unit and the scale are
 // put back and the files written removed afterwards.
 
+#include "kernel/Polygon3D.h"
+#include "kernel/RingVert.h"
 #include "kernel/UnitSettings.h"
 #include "library/Export3DOptions.h"
+#include "model/FaceVert.h"
+#include "model/Poly.h"
 #include "view/PaneFixture.h"
 #include "view/PolyView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,6 +62,24 @@ protected:
     {
         mScripted.services.PushText(path);
         return Pane(0)->Export3D(format);
+    }
+
+    // Draws on the cube one face of a tetrahedron inscribed in it, the three corners a face
+    // diagonal away from the first, and closes it: over the cube's group the faceting is the
+    // compound of two tetrahedra.
+    static void DrawTetrahedronFacetOnCube(Poly* poly)
+    {
+        const Vec3D& first = poly->mVerts.mFirst->mPoint;
+        double edge = 1e300;
+        for (const FaceVert* v = poly->mVerts.mFirst->mNext; v; v = v->mNext)
+            edge = std::min(edge, Vec3Distance(first, v->mPoint));
+        Polygon3D* facet = poly->mCurrentDrawnPolygon;
+        ASSERT_NE(facet, nullptr);
+        for (const FaceVert* v = poly->mVerts.mFirst; v; v = v->mNext)
+            if (std::fabs(Vec3Distance(first, v->mPoint) - edge * std::sqrt(2.0)) < 1e-6)
+                AddRingVert(0.0, 0.0, nullptr, &v->mPoint, facet->mRing);
+        facet->Prepare();
+        poly->CloseDrawnPolygon(false, false);
     }
 
     uint32_t mOptions = 0;

@@ -531,19 +531,7 @@ TEST_F(Export3DTest, TheFacetingPreviewWritesTheFacetedModel)
 {
     Poly* poly = OpenModel("Cube");
     ASSERT_NE(poly, nullptr);
-    // One face of a tetrahedron inscribed in the cube: the three corners one face diagonal away
-    // from the first; over the cube's group the faceting is the compound of two tetrahedra.
-    const Vec3D& first = poly->mVerts.mFirst->mPoint;
-    double edge = 1e300;
-    for (const FaceVert* v = poly->mVerts.mFirst->mNext; v; v = v->mNext)
-        edge = std::min(edge, Vec3Distance(first, v->mPoint));
-    Polygon3D* facet = poly->mCurrentDrawnPolygon;
-    ASSERT_NE(facet, nullptr);
-    for (const FaceVert* v = poly->mVerts.mFirst; v; v = v->mNext)
-        if (std::fabs(Vec3Distance(first, v->mPoint) - edge * std::sqrt(2.0)) < 1e-6)
-            AddRingVert(0.0, 0.0, nullptr, &v->mPoint, facet->mRing);
-    facet->Prepare();
-    poly->CloseDrawnPolygon(false, false);
+    DrawTetrahedronFacetOnCube(poly);
     CPolyView* pane = Pane(0);
     pane->SetViewType(kViewTypeFacetPreview, false);
 
