@@ -369,6 +369,12 @@ std::string PolyPrintout::GetPageTitle() const
     }
 }
 
+void PolyPrintout::SetPreviewedLayout(const PageRect& rect, int pages)
+{
+    mPreviewedRect = rect;
+    mPreviewedPages = pages;
+}
+
 void PolyPrintout::OnPreparePrinting()
 {
     mRefused = false;
@@ -424,6 +430,23 @@ void PolyPrintout::OnPreparePrinting()
     rect.top -= PrintTextFontHeight();
     rect.bottom += 1;
     rect.right -= 1;
+    if (mPreviewedPages > 0)
+    {
+        // The paper chosen in the print dialog may take another number of pages than the preview
+        // showed: told before anything prints.
+        mLayout.mLayoutRect = mPreviewedRect;
+        int maxPage = mPreviewedPages;
+        if (!mLayout.CheckLayout(mesh, rect, maxPage, GetUnitSettings().UseSingleColorPages(), mView.IsGeomagNetView(),
+                                 PrintTextFontHeight()))
+        {
+            EndKitNetScale();
+            mRefused = true;
+            mMaxPage = 0;
+            return;
+        }
+        mMaxPage = maxPage;
+        return;
+    }
     mLayout.mLayoutRect = rect;
     const int pages = mLayout.LayOut(mesh, GetUnitSettings().UseSingleColorPages(), mView.IsGeomagNetView(),
                                      PrintTextFontHeight());
@@ -692,6 +715,8 @@ bool PrintViaPreview(CPolyView& view)
     // down, and a refusal there (or nothing to print) ends the command quietly, where a preview of
     // no pages would fail with the toolkit's own messages.
     int fitAnswer = NetLayout::kNotAsked;
+    PageRect previewedRect;
+    int previewedPages = 0;
     {
         PolyPrintout probe(view, false);
         wxSize mm = GetProgramPrintData().GetPaperSize();
@@ -707,6 +732,8 @@ bool PrintViaPreview(CPolyView& view)
         if (probe.IsRefused())
             return false;
         fitAnswer = probe.GetNetLayout().GetFitAnswer();
+        previewedRect = probe.GetNetLayout().mLayoutRect;
+        previewedPages = probe.GetMaxPage();
     }
     wxPrintDialogData data(GetProgramPrintData());
     // The preview and the print take the answer the probe's layout was given.
@@ -714,6 +741,8 @@ bool PrintViaPreview(CPolyView& view)
     auto* printed = new PolyPrintout(view, false);
     shown->GetNetLayout().SetFitAnswer(fitAnswer);
     printed->GetNetLayout().SetFitAnswer(fitAnswer);
+    if (previewedRect.left != previewedRect.right)
+        printed->SetPreviewedLayout(previewedRect, previewedPages);
     auto* preview = new wxPrintPreview(shown, printed, &data);
     if (!preview->IsOk())
     {

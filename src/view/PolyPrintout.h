@@ -35,6 +35,9 @@ public:
     bool IsRefused() const { return mRefused; }
     int GetMaxPage() const { return mMaxPage; }
     NetLayout& GetNetLayout() { return mLayout; }
+    // The layout the preview showed: printing on paper that takes another number of pages says so
+    // before it starts.
+    void SetPreviewedLayout(const PageRect& rect, int pages);
     // The page title as the header line writes it, before any shortening.
     std::string GetPageTitle() const;
 
@@ -70,6 +73,8 @@ private:
     bool mRefused = false;
     int mMaxPage = 1;
     NetLayout mLayout;
+    PageRect mPreviewedRect;
+    int mPreviewedPages = 0;
 };
 
 // Draws the calibration page inside the rectangle (twips): two centimetre scales, the frame, the
