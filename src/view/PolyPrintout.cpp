@@ -44,6 +44,9 @@ constexpr int kA4WidthTwips = 11906;  // 210 mm
 constexpr int kA4HeightTwips = 16838;  // 297 mm
 // The header line's band as the scale fit allows for it: more than the 8-point font takes.
 constexpr int kHeaderAllowance = 240;
+// Between the header line and a page of nets: a net continued from the page above would otherwise
+// touch the header's letters.
+constexpr int kHeaderGap = 57;
 
 int CmToTwips(double cm)
 {
@@ -282,6 +285,11 @@ void PolyPrintout::EndJobSettings()
     SetBackgroundImageHidden(mSavedBackgroundHidden);
 }
 
+int PolyPrintout::HeaderGap() const
+{
+    return mView.GetViewType() == kViewTypeNet2D && !IsModel4D(GetCurrentPoly()) ? kHeaderGap : 0;
+}
+
 int PolyPrintout::FacePageKind() const
 {
     if (IsModel4D(GetCurrentPoly()))
@@ -427,7 +435,7 @@ void PolyPrintout::OnPreparePrinting()
     // The page rectangle as printed: margins and the header line of the 8-point font.
     PageRect rect = GetPageRect();
     ApplyMargins(rect);
-    rect.top -= PrintTextFontHeight();
+    rect.top -= PrintTextFontHeight() + HeaderGap();
     rect.bottom += 1;
     rect.right -= 1;
     if (mPreviewedPages > 0)
@@ -529,7 +537,7 @@ void PolyPrintout::DrawHeaderLine(PaperOutput& out, WxPaperDevice& device, const
 {
     device.SelectFont(kPaperFontText);
     device.SetTextAlign(kPaperAlignBottomLeft);
-    const int y = rect.top - (page == 1 ? GetFirstPageTop() : 0);
+    const int y = rect.top + HeaderGap() - (page == 1 ? GetFirstPageTop() : 0);
     // The header names the web site only when the user set one.
     const std::string& site = GetUpdateCheckSettings().siteAddress;
     // A page of a net printed across pages names its part, so that the pieces can be matched.
@@ -622,7 +630,8 @@ bool PolyPrintout::OnPrintPage(int page)
         return true;
     }
     // The header line's band.
-    rect.top -= device.FontHeight(kPaperFontText);
+    const PageRect margins = rect;
+    rect.top -= device.FontHeight(kPaperFontText) + HeaderGap();
     rect.bottom += 1;
     rect.right -= 1;
     PageRect region = rect;
@@ -677,6 +686,7 @@ bool PolyPrintout::OnPrintPage(int page)
         camera.Restore(mView);
         mView.UpdateAspect();
     }
+    out.SetClip(margins.left, margins.top, margins.right, margins.bottom);
     DrawHeaderLine(out, device, rect, page);
     return true;
 }

@@ -51,6 +51,8 @@ private:
     // The page's faces with images or texts, rendered into their part of the page.
     void RenderImageFaces(const NetPage& page, const PageRect& rect, WxPaperDevice& device, bool unshaded);
     bool IsUnfoldedNet3D() const;
+    // The room left between the header line and what the page prints (twips).
+    int HeaderGap() const;
     // The face page kind the pane prints (kPageMapFace, ...); 0 for none.
     int FacePageKind() const;
     // The 8-point font's height on the job's context (twips).

@@ -316,8 +316,8 @@ std::vector<PdfWord> PdfWords(const std::string& pdf, int page)
 
 // What the printer's pages of nets must show, measured in the PDF's own paths against the layout
 // (twips, y upward from the sheet's top left; a point is 20 twips): every black line a whole
-// 4 cm edge or one ending on the page's clip; nothing drawn above the clip, where the header
-// line stands; each net's grey frame closed, or on the pages of a net printed across pages, a
+// 4 cm edge or one ending on the page's clip; nothing drawn above the clip, and the header line
+// standing apart above it; each net's grey frame closed, or on the pages of a net printed across pages, a
 // side along each page edge where the net's frame is cut.
 struct PageFigures
 {
@@ -400,7 +400,11 @@ void CheckNetPages(const std::string& pdf, const NetLayout& layout, PageFigures&
         for (const PdfWord& w : words)
         {
             if (w.bottom <= top + 0.5)
+            {
+                // Clear of a net that runs up to the clip: a millimetre and more apart.
                 ++header;
+                EXPECT_LE(w.bottom, top - 2.0) << "\"" << w.text << "\" touches the page's nets";
+            }
             else
                 EXPECT_GE(w.top, top - 0.5) << "\"" << w.text << "\" reaches into the header line";
         }
