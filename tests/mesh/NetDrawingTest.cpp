@@ -373,6 +373,12 @@ TEST_F(NetDrawingTest, AFaceletShowsItsElementsPictureAndText)
             if (call.text == "image")
             {
                 ++pictures;
+                // Drawn at once on the flat net, under the text that follows: a picture with
+                // see-through parts would otherwise wait and cover it.
+                if (c.mode == kFaceDrawNet)
+                {
+                    EXPECT_TRUE(unsigned(v[16]) & kTriangleDrawNow);
+                }
                 const ColorRGB expected = c.faceColour ? colour : ColorRGB{1.0f, 1.0f, 1.0f};
                 EXPECT_FLOAT_EQ(float(v[12]), expected.r);
                 EXPECT_FLOAT_EQ(float(v[13]), expected.g);
