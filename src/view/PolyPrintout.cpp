@@ -42,11 +42,12 @@ namespace
 constexpr double kTwipsPerCm = 1440.0 / 2.54;
 constexpr int kA4WidthTwips = 11906;  // 210 mm
 constexpr int kA4HeightTwips = 16838;  // 297 mm
-// The header line's band as the scale fit allows for it: more than the 8-point font takes.
-constexpr int kHeaderAllowance = 240;
 // Between the header line and a page of nets: a net continued from the page above would otherwise
 // touch the header's letters.
 constexpr int kHeaderGap = 57;
+// The header line's band as the scale fit allows for it: more than the 8-point font and the gap
+// take.
+constexpr int kHeaderAllowance = 240 + kHeaderGap;
 
 int CmToTwips(double cm)
 {
