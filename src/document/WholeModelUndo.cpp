@@ -79,6 +79,10 @@ std::unique_ptr<WholeModelUndo::Roles> CaptureRoles(const Poly& poly)
             camera.height = size.y;
         }
     });
+    const UnitSettings& units = GetUnitSettings();
+    roles->maxFacesPerNet = units.mMaxFacesPerNet;
+    roles->coincEdgeMethod = units.mCoincEdgeMethod;
+    roles->colorPagesMode = units.mColorPagesMode;
     roles->sliceFrame = GetSceneParameters().sliceMatrix;
     roles->scale = GetUnitSettings().GetScale();
     roles->baseName = poly.mBaseName;
@@ -160,18 +164,24 @@ void RestoreRoles(WholeModelUndo::Roles& roles, Poly& poly, bool everyPaneType)
 }
 
 // The model comes back as the user saw it, framed as then (a scene's own framing too), in each pane
-// that still shows the same type at the same size; the others fit it afresh.
+// that still shows the same type at the same size; the others fit it afresh. So do the net panes
+// when the nets, made again to the settings of now, are cut otherwise than then.
 void RestoreCameras(const WholeModelUndo::Roles& roles)
 {
     std::vector<ModelViewState*> panes;
     ForEachModelPane([&](ModelViewState& pane) { panes.push_back(&pane); });
     if (panes.size() != roles.cameras.size() || panes.size() != roles.paneTypes.size())
         return;
+    const UnitSettings& units = GetUnitSettings();
+    const bool netsAsThen = units.mMaxFacesPerNet == roles.maxFacesPerNet &&
+                            units.mCoincEdgeMethod == roles.coincEdgeMethod && units.mColorPagesMode == roles.colorPagesMode;
     for (size_t i = 0; i < panes.size(); ++i)
     {
         const WholeModelUndo::Roles::Camera& camera = roles.cameras[i];
         auto* gl = dynamic_cast<OpenGLView*>(panes[i]);
-        if (!gl || !camera.snapshot.valid || panes[i]->GetViewType() != roles.paneTypes[i] ||
+        const int type = panes[i]->GetViewType();
+        if (!gl || !camera.snapshot.valid || type != roles.paneTypes[i] ||
+            (!netsAsThen && (type == kViewTypeNet2D || type == kViewTypeNet3D)) ||
             gl->GetClientSize() != wxSize(camera.width, camera.height))
             continue;
         camera.snapshot.Restore(*gl);

@@ -66,6 +66,8 @@ public:
             int width = 0, height = 0;
         };
         std::vector<Camera> cameras;
+        // The settings the nets were cut by then: nets cut otherwise take other room.
+        int32_t maxFacesPerNet = 0, coincEdgeMethod = 0, colorPagesMode = 0;
         Mat4 sliceFrame;
         double scale = 1.0;
         std::string baseName, dualName, comments, link;

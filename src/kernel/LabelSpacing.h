@@ -3,6 +3,7 @@
 #include "kernel/Vec2D.h"
 
 #include <cstdint>
+#include <string>
 #include <unordered_set>
 
 class SceneDrawer;
@@ -25,6 +26,10 @@ public:
     // Whether a label at this point of the drawing's plane has a cell of its own; takes the cell
     // when so.
     bool TakeRoom(const Vec2D& point);
+    // The same for a text centred on the point, which keeps every cell its lines cover (a
+    // character about kCharWidth wide): two long labels in neighbouring cells would overlap.
+    static constexpr double kCharWidth = 7.0;
+    bool TakeRoom(const Vec2D& point, const std::string& text);
 
 private:
     bool mMapped = false;

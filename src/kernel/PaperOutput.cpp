@@ -43,6 +43,20 @@ int RoundPaper(double v)
     return int(std::lround(v));
 }
 
+void PaperDevice::PolyPolygonExact(const double* xy, const int* counts, int numPolygons)
+{
+    std::vector<int> rounded;
+    int total = 0;
+    for (int i = 0; i < numPolygons; ++i)
+        total += counts[i];
+    for (int i = 0; i < 2 * total; ++i)
+        rounded.push_back(RoundPaper(xy[i]));
+    if (numPolygons == 1)
+        Polygon(rounded.data(), counts[0]);
+    else if (numPolygons > 1)
+        PolyPolygon(rounded.data(), counts, numPolygons);
+}
+
 PaperOutput::PaperOutput(PaperDevice& device, int left, int top, int right, int bottom) : mDevice(device)
 {
     SetClip(left, top, right, bottom);
@@ -59,6 +73,16 @@ void PaperOutput::SetClip(int left, int top, int right, int bottom)
 bool PaperOutput::Contains(int x, int y) const
 {
     return x >= mLeft && x <= mRight && y >= mBottom && y <= mTop;
+}
+
+bool PaperOutput::Contains(const Vec2D& p) const
+{
+    return p.x >= mLeft && p.x <= mRight && p.y >= mBottom && p.y <= mTop;
+}
+
+Vec2D PaperOutput::Clamp(const Vec2D& p) const
+{
+    return Vec2D{std::clamp(p.x, mLeft, mRight), std::clamp(p.y, mBottom, mTop)};
 }
 
 void PaperOutput::DrawText2D(int x, int y, const std::string& text, double degrees)
@@ -95,8 +119,7 @@ void PaperOutput::DrawLine2D(const Vec2D& a, const Vec2D& b)
         if (t0 > t1)
             return;
     }
-    mDevice.Line(RoundPaper(a.x + t0 * dx), RoundPaper(a.y + t0 * dy), RoundPaper(a.x + t1 * dx),
-                 RoundPaper(a.y + t1 * dy));
+    mDevice.LineExact(a.x + t0 * dx, a.y + t0 * dy, a.x + t1 * dx, a.y + t1 * dy);
 }
 
 void PaperOutput::DrawLine2DCoords(double x1, double y1, double x2, double y2)
@@ -145,8 +168,7 @@ void PaperOutput::DrawDoubleArrow2D(const Vec2D& a, const Vec2D& b, double lengt
 
 void PaperOutput::DrawCircleOnPaper(const Vec2D& centre, double r)
 {
-    mDevice.Ellipse(RoundPaper(centre.x - r), RoundPaper(centre.y - r), RoundPaper(centre.x + r),
-                    RoundPaper(centre.y + r));
+    mDevice.EllipseExact(centre.x - r, centre.y - r, centre.x + r, centre.y + r);
 }
 
 void PaperOutput::ClipToPage(std::vector<Vec2D>& poly) const
@@ -173,7 +195,7 @@ void PaperOutput::FillPolygon2D(int n, const Vec2D* points)
 
 void PaperOutput::PaintClippedTriangles(const Vec2D* corners, int numTriangles)
 {
-    std::vector<int> xy;
+    std::vector<double> xy;
     std::vector<int> counts;
     for (int i = 0; i < numTriangles; ++i)
     {
@@ -189,15 +211,13 @@ void PaperOutput::PaintClippedTriangles(const Vec2D* corners, int numTriangles)
             continue;
         for (const Vec2D& p : poly)
         {
-            xy.push_back(RoundPaper(p.x));
-            xy.push_back(RoundPaper(p.y));
+            xy.push_back(p.x);
+            xy.push_back(p.y);
         }
         counts.push_back(int(poly.size()));
     }
-    if (counts.size() == 1)
-        mDevice.Polygon(xy.data(), counts[0]);
-    else if (!counts.empty())
-        mDevice.PolyPolygon(xy.data(), counts.data(), int(counts.size()));
+    if (!counts.empty())
+        mDevice.PolyPolygonExact(xy.data(), counts.data(), int(counts.size()));
 }
 
 void PaperOutput::SelectSolidBrush(uint32_t rgb)

@@ -26,6 +26,9 @@ inline constexpr int kPaperAlignBottomLeft = 0;
 inline constexpr int kPaperAlignBottomRight = 1;
 inline constexpr int kPaperAlignBaselineCentre = 2;
 
+// Halves away from zero.
+int RoundPaper(double v);
+
 // A printed page's device in page units (twips, y upward), as the printing code implements it on a
 // device context. Nothing here clips; PaperOutput does.
 class PaperDevice
@@ -50,6 +53,17 @@ public:
             Polygon(xy, counts[i]);
     }
     virtual void Ellipse(int left, int bottom, int right, int top) = 0;
+    // The same shapes at exact points: a device that can place them between page units does, so
+    // that no corner moves; by default rounded to page units.
+    virtual void LineExact(double x1, double y1, double x2, double y2)
+    {
+        Line(RoundPaper(x1), RoundPaper(y1), RoundPaper(x2), RoundPaper(y2));
+    }
+    virtual void PolyPolygonExact(const double* xy, const int* counts, int numPolygons);
+    virtual void EllipseExact(double left, double bottom, double right, double top)
+    {
+        Ellipse(RoundPaper(left), RoundPaper(bottom), RoundPaper(right), RoundPaper(top));
+    }
     // At the reference point of the alignment; degrees counter-clockwise.
     virtual void Text(int x, int y, const std::string& text, double degrees) = 0;
     // In page units; a text of several lines measures its widest line.
@@ -69,8 +83,8 @@ public:
 };
 
 // The 2D output on paper: lines, texts, rectangles, arrows, circles and filled polygons clipped to
-// the page's printable rectangle. Coordinates are page units as doubles, rounded halves away from
-// zero. Made by the printing code for one page.
+// the page's printable rectangle. Coordinates are page units as doubles, handed on exactly (texts
+// rounded halves away from zero). Made by the printing code for one page.
 class PaperOutput : public PrintCanvas
 {
 public:
@@ -80,6 +94,9 @@ public:
     PaperDevice& Device() { return mDevice; }
     void SetClip(int left, int top, int right, int bottom);
     bool Contains(int x, int y) const;
+    bool Contains(const Vec2D& p) const;
+    // The nearest point of the rectangle.
+    Vec2D Clamp(const Vec2D& p) const;
 
     // A text whose reference point lies outside the rectangle is left out, never cut.
     void DrawText2D(const Vec2D& p, const std::string& text, double degrees = 0.0);
@@ -114,5 +131,3 @@ private:
     uint32_t mSavedBrush = 0xFFFFFF;
 };
 
-// Halves away from zero.
-int RoundPaper(double v);

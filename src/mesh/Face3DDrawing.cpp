@@ -151,6 +151,9 @@ void Face3D::Draw(int mode, const Vec3D& offset, double scale, const Face3D* rep
             drawer.SetDepthMask(false);
             drawer.SetMaterialSpecular(0.0f);
         }
+        // A flat net's facelets lie side by side: a picture with see-through parts waiting in the
+        // queue of translucent triangles would be drawn over the facelet's text.
+        const bool flat = mode == kFaceDrawNet;
         const auto drawTriangles = [&](const float* colour, FaceImage* picture) {
             const std::vector<int32_t>& tris = mType->mTriIndices;
             for (size_t t = 0; t + 2 < tris.size(); t += 3)
@@ -160,8 +163,8 @@ void Face3D::Draw(int mode, const Vec3D& offset, double scale, const Face3D* rep
                     continue;
                 // The picture follows the representative's own corners in the model.
                 const bool textured = picture && s->GetTriangleCorners(int(t / 3), truth, mode == kFaceDrawNet);
-                drawer.AddTriangle(corners, normal, colour, 0, scale, textured ? picture : nullptr,
-                                   textured ? &mapping : nullptr, textured ? truth : nullptr);
+                drawer.AddTriangle(corners, normal, colour, flat ? kTriangleDrawNow : 0, scale,
+                                   textured ? picture : nullptr, textured ? &mapping : nullptr, textured ? truth : nullptr);
             }
         };
         drawTriangles(rgba, image);

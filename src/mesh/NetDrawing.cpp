@@ -63,7 +63,7 @@ void DrawFaceAngle(SceneDrawer& drawer, LabelSpacing& spacing, const Vec2D& q0, 
     const double bendX = (q2.x - q1.x) - (q1.x - q0.x), bendY = (q2.y - q1.y) - (q1.y - q0.y);
     const double k = std::hypot(bendX, bendY) / 4.0;
     const Vec2D at{q1.x + k * dir.x, q1.y + k * dir.y};
-    if (spacing.TakeRoom(at))
+    if (spacing.TakeRoom(at, text))
         drawer.DrawTextAtPoint(text, at, 1);
 }
 }  // namespace
@@ -173,7 +173,7 @@ void Net::DrawUnfolded()
                 if (!next || !prev)
                     continue;
                 const Vec2D middle{(e.mNetPos.x + next->mNetPos.x) / 2.0, (e.mNetPos.y + next->mNetPos.y) / 2.0};
-                if (s->CopyEdge(k).GetLabel(label) && spacing.TakeRoom(middle))
+                if (s->CopyEdge(k).GetLabel(label) && spacing.TakeRoom(middle, label))
                     drawer.DrawTextAtPoint(label.c_str(), middle, 1);
                 if (edgeData & kNetFaceAngles)
                     DrawFaceAngle(drawer, spacing, prev->mNetPos, e.mNetPos, next->mNetPos);

@@ -144,11 +144,16 @@ bool ConvexShapesOverlap(const Vec2D* a, int na, const Vec2D* b, int nb)
 // placed where it crosses neither.
 struct EdgeTextSpace
 {
+    const PaperOutput& out;
     std::vector<TextBox> placed;
     std::vector<std::pair<Vec2D, Vec2D>> sides;
 
     bool Free(const TextBox& box) const
     {
+        // Whole on the page: a text cut by the page's edge would stand in the header line.
+        for (const Vec2D& corner : box.c)
+            if (!out.Contains(corner))
+                return false;
         for (const TextBox& other : placed)
             if (ConvexShapesOverlap(box.c, 4, other.c, 4))
                 return false;
@@ -261,9 +266,13 @@ void FaceAngleTexts(PaperOutput& out, const PageItem& item, const Edge3D& b, con
         const Vec2D at = item.ToPage(e.mNetPos);
         const int x = RoundPaper(at.x + back.x * c - back.y * s), y = RoundPaper(at.y + back.x * s + back.y * c);
         const std::string text = Angle(a);
+        const TextBox box = MakeTextBox(Vec2D{double(x), double(y)}, Vec2D{1.0, 0.0}, Vec2D{0.0, 1.0},
+                                        out.Device().TextWidth(text), h);
+        for (const Vec2D& corner : box.c)
+            if (!out.Contains(corner))
+                return;
         out.DrawText2D(x, y, text);
-        space.placed.push_back(MakeTextBox(Vec2D{double(x), double(y)}, Vec2D{1.0, 0.0}, Vec2D{0.0, 1.0},
-                                           out.Device().TextWidth(text), h));
+        space.placed.push_back(box);
     }
 }
 }  // namespace
@@ -292,13 +301,27 @@ void PrintNetItem(PaperOutput& out, const PageItem& item, const NetPrintOptions&
     PaperDevice& device = out.Device();
     const int shading = o.kitView ? kPrintShadingNone : o.shading;
 
-    // The cell frame.
+    // The cell frame. A side that lies past the page's edge on the page where it belongs (a cell a
+    // little larger than the page, or the outer pages of a net printed across pages) is drawn
+    // along that edge: the frame stays whole where it is cut out.
     double rx = 0.0, ry = 0.0;
     item.GetRadii(rx, ry);
     const int hx = units.ModelToTwipsRounded(rx) + units.mNetSpacing / 2;
     const int hy = units.ModelToTwipsRounded(ry) + units.mNetSpacing / 2;
     device.SelectPen(kPaperPenFrame);
-    out.DrawRect2D(Vec2D{double(item.mX - hx), double(item.mY - hy)}, Vec2D{double(item.mX + hx), double(item.mY + hy)});
+    {
+        const bool grid = item.mNumRows > 0 && item.mNumCols > 0;
+        const Vec2D lo = out.Clamp(Vec2D{double(item.mX - hx), double(item.mY - hy)});
+        const Vec2D hi = out.Clamp(Vec2D{double(item.mX + hx), double(item.mY + hy)});
+        if (!grid || item.mRow == 0)
+            out.DrawLine2DCoords(lo.x, hi.y, hi.x, hi.y);
+        if (!grid || item.mRow == item.mNumRows - 1)
+            out.DrawLine2DCoords(lo.x, lo.y, hi.x, lo.y);
+        if (!grid || item.mCol == 0)
+            out.DrawLine2DCoords(lo.x, lo.y, lo.x, hi.y);
+        if (!grid || item.mCol == item.mNumCols - 1)
+            out.DrawLine2DCoords(hi.x, lo.y, hi.x, hi.y);
+    }
 
     if (shading != kPrintShadingNone)
     {
@@ -343,14 +366,12 @@ void PrintNetItem(PaperOutput& out, const PageItem& item, const NetPrintOptions&
             const Edge3D* gg = f ? f->GetNext() : nullptr;
             if (!f || !gg)
                 continue;
-            int x1, y1, x2, y2;
-            item.ToPageRounded(e.mNetPos, x1, y1);
-            item.ToPageRounded(f->mNetPos, x2, y2);
+            const Vec2D from = item.ToPage(e.mNetPos), to = item.ToPage(f->mNetPos);
             if (!(e.mFlags & kEdge3DJoinedOtherSide))
             {
                 if (units.mPrintDashedLines)
                     device.SelectPen(e.mDihedral > kPi ? kPaperPenDot : kPaperPenEdge);
-                out.DrawLine2DCoords(x1, y1, x2, y2);
+                out.DrawLine2D(from, to);
             }
             const Vec2D a = Sub(f->mNetPos, e.mNetPos), d = Sub(gg->mNetPos, f->mNetPos);
             if (!((e.mFlags | f->mFlags) & kEdge3DJoinBits) && std::fabs(a.x * d.y - a.y * d.x) <= kTol)
@@ -361,7 +382,7 @@ void PrintNetItem(PaperOutput& out, const PageItem& item, const NetPrintOptions&
                     if (units.mPrintDashedLines)
                         device.SelectPen(kPaperPenEdge);
                     const Vec2D m = item.RotateVector(Vec2D{d.y / length * kMarkLength, -d.x / length * kMarkLength});
-                    out.DrawLine2DCoords(x2, y2, x2 + m.x, y2 + m.y);
+                    out.DrawLine2DCoords(to.x, to.y, to.x + m.x, to.y + m.y);
                 }
             }
             // The copy's own tab, on the first net's layout.
@@ -369,14 +390,14 @@ void PrintNetItem(PaperOutput& out, const PageItem& item, const NetPrintOptions&
             if (tab && !o.kitView)
             {
                 device.SelectPen(kPaperPenTab);
-                out.MoveTo(x1, y1);
+                Vec2D at = from;
                 for (const Vec2D& p : tab->GetOutline())
                 {
-                    int x, y;
-                    item.ToPageRounded(p, x, y);
-                    out.LineTo(x, y);
+                    const Vec2D next = item.ToPage(p);
+                    out.DrawLine2D(at, next);
+                    at = next;
                 }
-                out.LineTo(x2, y2);
+                out.DrawLine2D(at, to);
                 device.SelectPen(kPaperPenEdge);
             }
         }
@@ -414,7 +435,7 @@ void PrintNetItem(PaperOutput& out, const PageItem& item, const NetPrintOptions&
     if (o.printFlags & kPrintEdgeDataBits)
     {
         device.SelectFont(kPaperFontText);
-        EdgeTextSpace space;
+        EdgeTextSpace space{out, {}, {}};
         for (const Face3D* g = first->mFirstFace; g; g = g->mNextInNet)
             for (int k = 0; k < g->mType->mNumSides; ++k)
             {

@@ -741,14 +741,15 @@ int NetLayout::LayOut(Model3D* model, bool singleColor, bool kitOnly, int textFo
             if (mFitAnswer == kNotAsked)
             {
                 const int answer =
-                    ShowMessage(kMbYesNoCancel | kMbIconQuestion,
+                    AskQuestion(QuestionRequest::kQuestionIcon, "Nets Don't Fit on Pages",
+                                {"+Scale down", "Print full size", "-Cancel"},
                                 "The nets you are currently printing fit on pages,\nbut some nets of other colors "
                                 "would not.\nWould you like to scale down the model\nso that all nets just fit?\n\n"
                                 "(Will be reduced by a factor of %g)",
                                 factor);
-                if (answer == kIdCancel)
+                if (answer != 0 && answer != 1)
                     return -2;
-                mFitAnswer = answer == kIdYes ? kScaleDown : kKeepScale;
+                mFitAnswer = answer == 0 ? kScaleDown : kKeepScale;
                 asked = true;
             }
             if (mFitAnswer == kScaleDown)
@@ -774,7 +775,7 @@ int NetLayout::LayOut(Model3D* model, bool singleColor, bool kitOnly, int textFo
 bool NetLayout::CheckLayout(Model3D* model, const PageRect& drawRect, int& maxPage, bool singleColor, bool kitOnly,
                             int textFontHeight)
 {
-    if (drawRect == mLayoutRect)
+    if (drawRect == mLayoutRect && mPages)
         return true;
     const bool existed = mLayoutRect.left != mLayoutRect.right;
     mLayoutRect = drawRect;

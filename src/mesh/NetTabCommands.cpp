@@ -41,8 +41,11 @@ void ChooseTabKind(Model3D* mesh, int kind)
         const uint32_t bit = EdgeTabFlag(kind);
         if (kind == kTabTypeSingle)
         {
-            // Already single: the tab changes sides; else it starts on the selected side.
-            const bool here = (selected->mFlags & kEdge3DTabSingle) ? !(selected->mFlags & kEdge3DTabSide) : true;
+            // Already single, its own or the model's: the tab changes sides, from where it shows;
+            // else it starts on the selected side.
+            const bool single = (selected->mFlags & kEdge3DTabSingle) ||
+                                (!(selected->mFlags & kTabKindBits) && GetNetTabSettings().tabType == kTabTypeSingle);
+            const bool here = single ? !selected->mTab : true;
             SetEdgeTabBits(selected, bit, here, true);
             SetEdgeTabBits(o, bit, !here, true);
         }

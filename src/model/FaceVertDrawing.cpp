@@ -139,7 +139,7 @@ void FaceVert::DrawSide(int i, const Vec3D& o, double s, bool noWiden, LineBatch
     if (edge && PolyElement::IsHidden(edge, drawer.ShowsDual()))
         return;
     const float width = GetRenderSettings().edgeWidth;
-    const bool widen = edge && !noWiden && mPoly && mPoly->mSelectedElement == edge;
+    const bool widen = edge && !noWiden && mPoly && mPoly->mSelectedElement == edge && CurrentSceneDrawer().ShowsSelection();
     if (widen)
     {
         batch.Flush();
@@ -284,7 +284,7 @@ void FaceVert::DrawText(const Vec3D& anchor, const Vec3D& direction, const Vec3D
         m = (mFlags & kIsCopConcentric) ? m->mNextCoplanar : nullptr;
     } while (m && m != this);
 
-    const int flags = mPoly && this == mPoly->mSelectedFace ? kSceneTextSelected : 0;
+    const int flags = mPoly && this == mPoly->mSelectedFace && CurrentSceneDrawer().ShowsSelection() ? kSceneTextSelected : 0;
     if ((settings & 0xf) == 3)
         SetTextOffset(GetRadius(), 1);
     const bool net = (drawer.ViewTypeCode() & kViewFamilyNet) != 0;
@@ -703,7 +703,8 @@ void ElemList::DrawTextLabels(Poly* poly, double s, double explosion)
     for (const int i : cells.Kept())
     {
         const Place& place = offered[size_t(i)];
-        const int flags = poly && place.m == poly->mSelectedFace ? kSceneTextSelected : 0;
+        const int flags =
+            poly && place.m == poly->mSelectedFace && CurrentSceneDrawer().ShowsSelection() ? kSceneTextSelected : 0;
         std::string label;
         if (place.member)
         {

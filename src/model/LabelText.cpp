@@ -19,7 +19,7 @@ constexpr size_t kEndAfter = 1010;   // a member that leaves the label this long
 
 bool ConcernsSelection(const Poly* poly, const FaceVert* m)
 {
-    if (!poly || !poly->mSelectedElement)
+    if (!poly || !poly->mSelectedElement || !CurrentSceneDrawer().ShowsSelection())
         return false;
     if (m == poly->mSelectedFace)
         return true;

@@ -204,7 +204,7 @@ void Poly::DrawEdgeLabels(int side, double scale, double explodeScale)
         if (screenAligned)
             SetTextOffset(0.5 * Vec3Length(along) * scale, 1);
         const Vec3D direction = Unit(along);
-        const int flags = &edge == mSelectedEdge ? kSceneTextSelected : 0;
+        const int flags = &edge == mSelectedEdge && CurrentSceneDrawer().ShowsSelection() ? kSceneTextSelected : 0;
         drawer.DrawSceneText(settings, place.at, size, labels[size_t(place.label)].c_str(), flags,
                              edge.GetMidNormal(dual), &direction);
     }

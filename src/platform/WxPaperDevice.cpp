@@ -2,7 +2,9 @@
 
 #include <wx/brush.h>
 #include <wx/dc.h>
+#include <wx/dcprint.h>
 #include <wx/font.h>
+#include <wx/graphics.h>
 #include <wx/pen.h>
 
 #include <algorithm>
@@ -31,7 +33,52 @@ struct WxPaperDevice::Impl
     int ascents[3] = {0, 0, 0};
     int font = 0;
     int align = kPaperAlignBottomLeft;
+    wxPen pen;
+    wxBrush brush = *wxWHITE_BRUSH;
+    // The context's own graphics context, or one made on a printer's cairo context.
+    wxGraphicsContext* gc = nullptr;
+    std::unique_ptr<wxGraphicsContext> ownGc;
+
+    // Draws through the graphics context, leaving the context's state as it found it.
+    template <class Draw>
+    bool Exact(Draw draw)
+    {
+        if (!gc)
+            return false;
+        const bool offset = gc->OffsetEnabled();
+        gc->PushState();
+        // Strokes at the points given: the half-pixel offset suits screens, not paper.
+        gc->DisableOffset();
+        draw(*gc);
+        gc->EnableOffset(offset);
+        gc->PopState();
+        // A context that also draws for the device context gets that context's pen and brush back.
+        if (!ownGc)
+        {
+            gc->SetPen(pen.IsOk() ? pen : *wxTRANSPARENT_PEN);
+            gc->SetBrush(brush.IsOk() ? brush : *wxTRANSPARENT_BRUSH);
+        }
+        return true;
+    }
 };
+
+namespace
+{
+wxGraphicsContext* GraphicsContextOf(wxDC& dc, std::unique_ptr<wxGraphicsContext>& own)
+{
+    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
+        return gc;
+#if wxUSE_PRINTING_ARCHITECTURE && defined(__WXGTK__)
+    // The toolkit's printer context draws in whole printer dots; its cairo context is already
+    // scaled from dots to the page.
+    if (wxDynamicCast(&dc, wxPrinterDC))
+        if (void* cairo = dc.GetHandle())
+            if (wxGraphicsRenderer* renderer = wxGraphicsRenderer::GetCairoRenderer())
+                own.reset(renderer->CreateContextFromNativeContext(cairo));
+#endif
+    return own.get();
+}
+}  // namespace
 
 WxPaperDevice::WxPaperDevice(wxDC& dc, double unitsPerInchX, double unitsPerInchY, int lineWidth, int cellLineWidth)
     : mDC(dc), mSx(unitsPerInchX / kTwipsPerInch), mSy(unitsPerInchY / kTwipsPerInch), mImpl(std::make_unique<Impl>())
@@ -69,6 +116,8 @@ WxPaperDevice::WxPaperDevice(wxDC& dc, double unitsPerInchX, double unitsPerInch
     dc.SetPen(m.pens[kPaperPenEdge]);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.SetFont(m.fonts[kPaperFontTitle]);
+    m.pen = m.pens[kPaperPenEdge];
+    m.gc = GraphicsContextOf(dc, m.ownGc);
 }
 
 WxPaperDevice::~WxPaperDevice()
@@ -91,23 +140,23 @@ int WxPaperDevice::ToDeviceY(double y) const
 void WxPaperDevice::SelectPen(int pen)
 {
     if (pen >= 0 && pen < 6)
-        mDC.SetPen(mImpl->pens[pen]);
+    {
+        mImpl->pen = mImpl->pens[pen];
+        mDC.SetPen(mImpl->pen);
+    }
 }
 
 void WxPaperDevice::SelectWidePen(int width)
 {
     mImpl->widePen = wxPen(*wxBLACK, std::max(1, int(std::lround(width * mSx))), wxPENSTYLE_SOLID);
+    mImpl->pen = mImpl->widePen;
     mDC.SetPen(mImpl->widePen);
 }
 
 void WxPaperDevice::SelectBrush(uint32_t rgb)
 {
-    if (rgb == kPaperBrushHollow)
-    {
-        mDC.SetBrush(*wxTRANSPARENT_BRUSH);
-        return;
-    }
-    mDC.SetBrush(wxBrush(FromPacked(rgb), wxBRUSHSTYLE_SOLID));
+    mImpl->brush = rgb == kPaperBrushHollow ? *wxTRANSPARENT_BRUSH : wxBrush(FromPacked(rgb), wxBRUSHSTYLE_SOLID);
+    mDC.SetBrush(mImpl->brush);
 }
 
 void WxPaperDevice::SelectFont(int font)
@@ -153,6 +202,55 @@ void WxPaperDevice::Ellipse(int left, int bottom, int right, int top)
 {
     const int x = ToDeviceX(left), y = ToDeviceY(top);
     mDC.DrawEllipse(x, y, ToDeviceX(right) - x, ToDeviceY(bottom) - y);
+}
+
+void WxPaperDevice::LineExact(double x1, double y1, double x2, double y2)
+{
+    const wxPen& pen = mImpl->pen;
+    if (!mImpl->Exact([&](wxGraphicsContext& gc) {
+            if (!pen.IsOk() || pen.IsTransparent())
+                return;
+            gc.SetPen(pen);
+            gc.StrokeLine(x1 * mSx, -y1 * mSy, x2 * mSx, -y2 * mSy);
+        }))
+        PaperDevice::LineExact(x1, y1, x2, y2);
+}
+
+void WxPaperDevice::PolyPolygonExact(const double* xy, const int* counts, int numPolygons)
+{
+    const wxPen& pen = mImpl->pen;
+    const wxBrush& brush = mImpl->brush;
+    // One path of all the polygons, filled by winding: the toolkit's printer context joins a
+    // polygon list into one outline whose bridges cancel the fill in wedges.
+    if (!mImpl->Exact([&](wxGraphicsContext& gc) {
+            wxGraphicsPath path = gc.CreatePath();
+            const double* p = xy;
+            for (int i = 0; i < numPolygons; p += 2 * counts[i], ++i)
+            {
+                if (counts[i] < 2)
+                    continue;
+                path.MoveToPoint(p[0] * mSx, -p[1] * mSy);
+                for (int k = 1; k < counts[i]; ++k)
+                    path.AddLineToPoint(p[2 * k] * mSx, -p[2 * k + 1] * mSy);
+                path.CloseSubpath();
+            }
+            gc.SetBrush(brush.IsOk() ? brush : *wxTRANSPARENT_BRUSH);
+            gc.SetPen(pen.IsOk() ? pen : *wxTRANSPARENT_PEN);
+            gc.DrawPath(path, wxWINDING_RULE);
+        }))
+        PaperDevice::PolyPolygonExact(xy, counts, numPolygons);
+}
+
+void WxPaperDevice::EllipseExact(double left, double bottom, double right, double top)
+{
+    const wxPen& pen = mImpl->pen;
+    const wxBrush& brush = mImpl->brush;
+    if (!mImpl->Exact([&](wxGraphicsContext& gc) {
+            gc.SetBrush(brush.IsOk() ? brush : *wxTRANSPARENT_BRUSH);
+            gc.SetPen(pen.IsOk() ? pen : *wxTRANSPARENT_PEN);
+            gc.DrawEllipse(left * mSx, -top * mSy, (right - left) * mSx, (top - bottom) * mSy);
+        }))
+        PaperDevice::EllipseExact(left, bottom, right, top);
 }
 
 void WxPaperDevice::Text(int x, int y, const std::string& text, double degrees)

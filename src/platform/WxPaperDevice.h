@@ -8,8 +8,10 @@ class wxDC;
 
 // The printed page's device on a wx device context: twips (y upward, the origin at the printable
 // area's top left) mapped by hand onto the context's logical units, so that a printer, a preview
-// and a PDF file agree whatever mapping each context keeps. Pens and fonts are made for the
-// context; "Courier New" is the teletype font.
+// and a PDF file agree whatever mapping each context keeps. Lines, fills and circles go through
+// the context's graphics context (on a printer, one made on its cairo context) at exact points:
+// the context's own integer units would move corners by up to half a printer dot. Pens and fonts
+// are made for the context; "Courier New" is the teletype font.
 class WxPaperDevice : public PaperDevice
 {
 public:
@@ -26,6 +28,9 @@ public:
     void Polygon(const int* xy, int n) override;
     void PolyPolygon(const int* xy, const int* counts, int numPolygons) override;
     void Ellipse(int left, int bottom, int right, int top) override;
+    void LineExact(double x1, double y1, double x2, double y2) override;
+    void PolyPolygonExact(const double* xy, const int* counts, int numPolygons) override;
+    void EllipseExact(double left, double bottom, double right, double top) override;
     void Text(int x, int y, const std::string& text, double degrees) override;
     int TextWidth(const std::string& text) override;
     int FontHeight(int font) override;

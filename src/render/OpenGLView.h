@@ -482,7 +482,8 @@ public:
     void ClearDepthBuffer() override;
     bool FacetsPicked() const override { return false; }
     bool IsPrinting() const override { return NewView::IsPrinting(); }
-    bool ShowsSelection() const override { return mSelectionShown; }
+    // The selection is a screen aid: never on paper.
+    bool ShowsSelection() const override { return mSelectionShown && !IsPrinting(); }
     int ViewTypeCode() const override { return 0; }
     bool AllWhiteMode() const override;
     float LineScale() const override { return mLineScale; }

@@ -42,8 +42,12 @@ namespace
 constexpr double kTwipsPerCm = 1440.0 / 2.54;
 constexpr int kA4WidthTwips = 11906;  // 210 mm
 constexpr int kA4HeightTwips = 16838;  // 297 mm
-// The header line's band as the scale fit allows for it: more than the 8-point font takes.
-constexpr int kHeaderAllowance = 240;
+// Between the header line and a page of nets: a net continued from the page above would otherwise
+// touch the header's letters.
+constexpr int kHeaderGap = 57;
+// The header line's band as the scale fit allows for it: more than the 8-point font and the gap
+// take.
+constexpr int kHeaderAllowance = 240 + kHeaderGap;
 
 int CmToTwips(double cm)
 {
@@ -282,6 +286,11 @@ void PolyPrintout::EndJobSettings()
     SetBackgroundImageHidden(mSavedBackgroundHidden);
 }
 
+int PolyPrintout::HeaderGap() const
+{
+    return mView.GetViewType() == kViewTypeNet2D && !IsModel4D(GetCurrentPoly()) ? kHeaderGap : 0;
+}
+
 int PolyPrintout::FacePageKind() const
 {
     if (IsModel4D(GetCurrentPoly()))
@@ -369,6 +378,12 @@ std::string PolyPrintout::GetPageTitle() const
     }
 }
 
+void PolyPrintout::SetPreviewedLayout(const PageRect& rect, int pages)
+{
+    mPreviewedRect = rect;
+    mPreviewedPages = pages;
+}
+
 void PolyPrintout::OnPreparePrinting()
 {
     mRefused = false;
@@ -421,9 +436,26 @@ void PolyPrintout::OnPreparePrinting()
     // The page rectangle as printed: margins and the header line of the 8-point font.
     PageRect rect = GetPageRect();
     ApplyMargins(rect);
-    rect.top -= PrintTextFontHeight();
+    rect.top -= PrintTextFontHeight() + HeaderGap();
     rect.bottom += 1;
     rect.right -= 1;
+    if (mPreviewedPages > 0)
+    {
+        // The paper chosen in the print dialog may take another number of pages than the preview
+        // showed: told before anything prints.
+        mLayout.mLayoutRect = mPreviewedRect;
+        int maxPage = mPreviewedPages;
+        if (!mLayout.CheckLayout(mesh, rect, maxPage, GetUnitSettings().UseSingleColorPages(), mView.IsGeomagNetView(),
+                                 PrintTextFontHeight()))
+        {
+            EndKitNetScale();
+            mRefused = true;
+            mMaxPage = 0;
+            return;
+        }
+        mMaxPage = maxPage;
+        return;
+    }
     mLayout.mLayoutRect = rect;
     const int pages = mLayout.LayOut(mesh, GetUnitSettings().UseSingleColorPages(), mView.IsGeomagNetView(),
                                      PrintTextFontHeight());
@@ -506,7 +538,7 @@ void PolyPrintout::DrawHeaderLine(PaperOutput& out, WxPaperDevice& device, const
 {
     device.SelectFont(kPaperFontText);
     device.SetTextAlign(kPaperAlignBottomLeft);
-    const int y = rect.top - (page == 1 ? GetFirstPageTop() : 0);
+    const int y = rect.top + HeaderGap() - (page == 1 ? GetFirstPageTop() : 0);
     // The header names the web site only when the user set one.
     const std::string& site = GetUpdateCheckSettings().siteAddress;
     // A page of a net printed across pages names its part, so that the pieces can be matched.
@@ -599,7 +631,8 @@ bool PolyPrintout::OnPrintPage(int page)
         return true;
     }
     // The header line's band.
-    rect.top -= device.FontHeight(kPaperFontText);
+    const PageRect margins = rect;
+    rect.top -= device.FontHeight(kPaperFontText) + HeaderGap();
     rect.bottom += 1;
     rect.right -= 1;
     PageRect region = rect;
@@ -654,6 +687,7 @@ bool PolyPrintout::OnPrintPage(int page)
         camera.Restore(mView);
         mView.UpdateAspect();
     }
+    out.SetClip(margins.left, margins.top, margins.right, margins.bottom);
     DrawHeaderLine(out, device, rect, page);
     return true;
 }
@@ -692,6 +726,8 @@ bool PrintViaPreview(CPolyView& view)
     // down, and a refusal there (or nothing to print) ends the command quietly, where a preview of
     // no pages would fail with the toolkit's own messages.
     int fitAnswer = NetLayout::kNotAsked;
+    PageRect previewedRect;
+    int previewedPages = 0;
     {
         PolyPrintout probe(view, false);
         wxSize mm = GetProgramPrintData().GetPaperSize();
@@ -707,6 +743,8 @@ bool PrintViaPreview(CPolyView& view)
         if (probe.IsRefused())
             return false;
         fitAnswer = probe.GetNetLayout().GetFitAnswer();
+        previewedRect = probe.GetNetLayout().mLayoutRect;
+        previewedPages = probe.GetMaxPage();
     }
     wxPrintDialogData data(GetProgramPrintData());
     // The preview and the print take the answer the probe's layout was given.
@@ -714,6 +752,8 @@ bool PrintViaPreview(CPolyView& view)
     auto* printed = new PolyPrintout(view, false);
     shown->GetNetLayout().SetFitAnswer(fitAnswer);
     printed->GetNetLayout().SetFitAnswer(fitAnswer);
+    if (previewedRect.left != previewedRect.right)
+        printed->SetPreviewedLayout(previewedRect, previewedPages);
     auto* preview = new wxPrintPreview(shown, printed, &data);
     if (!preview->IsOk())
     {

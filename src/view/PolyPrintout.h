@@ -35,6 +35,9 @@ public:
     bool IsRefused() const { return mRefused; }
     int GetMaxPage() const { return mMaxPage; }
     NetLayout& GetNetLayout() { return mLayout; }
+    // The layout the preview showed: printing on paper that takes another number of pages says so
+    // before it starts.
+    void SetPreviewedLayout(const PageRect& rect, int pages);
     // The page title as the header line writes it, before any shortening.
     std::string GetPageTitle() const;
 
@@ -48,6 +51,8 @@ private:
     // The page's faces with images or texts, rendered into their part of the page.
     void RenderImageFaces(const NetPage& page, const PageRect& rect, WxPaperDevice& device, bool unshaded);
     bool IsUnfoldedNet3D() const;
+    // The room left between the header line and what the page prints (twips).
+    int HeaderGap() const;
     // The face page kind the pane prints (kPageMapFace, ...); 0 for none.
     int FacePageKind() const;
     // The 8-point font's height on the job's context (twips).
@@ -70,6 +75,8 @@ private:
     bool mRefused = false;
     int mMaxPage = 1;
     NetLayout mLayout;
+    PageRect mPreviewedRect;
+    int mPreviewedPages = 0;
 };
 
 // Draws the calibration page inside the rectangle (twips): two centimetre scales, the frame, the

@@ -344,8 +344,8 @@ private:
     double GetFitRadius() const;
     // The tight fit: false when the pane shows nothing it can collect points from.
     bool FitTight();
-    // The Folding Net pane's nets fitted as they show, at the size an arriving model comes to.
-    bool FitFoldedNets();
+    // The sphere round the Folding Net's nets as folded now; false without nets.
+    bool GetFoldedNetSphere(Vec3D& centre, double& radius) const;
     // Feeds the points the pane shows into the fit record; false when there were none.
     bool CollectFitPoints(FitBounds& record) const;
     // A 4D model pane's points as drawn, at the size the model settles at: the corners of the shown
@@ -363,6 +363,7 @@ private:
     bool mAimFoldingNet = false;  // the Folding Net pane is due its default view
     const void* mAimedMesh = nullptr;  // the mesh whose net it was last aimed at, and the axes then
     Vec3D mAimedBackward{0, 0, 0}, mAimedUp{0, 0, 0};
+    Vec3D mAimedEye{0, 0, 0};  // where the aim's fit put the eye
     int mProjection4D = 2;
     Mat4 mRotation4D;
     double mExplosion = 1.0;

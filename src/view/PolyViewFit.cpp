@@ -54,7 +54,57 @@ private:
     double mScale;
     bool mAny = false;
 };
+
+// The folded nets are drawn at their own model's display scale (an arriving model's: the size it
+// comes to), which need not be the pane's model's.
+double FoldedNetScale(const Model3D& mesh)
+{
+    const Poly* poly = mesh.mPoly;
+    if (!poly)
+        return 1.0;
+    return poly->InTransition() && poly->mIncoming ? poly->mScaleTarget : poly->mDisplayScale;
+}
+
+// The folded nets' corners, in the pane's units.
+class CornerSink : public FitPointSink
+{
+public:
+    explicit CornerSink(double scale) : mScale(scale) {}
+    void ExtendFit(const Vec3D& point) override
+    {
+        Vec3D p;
+        Vec3Scale(p, point, mScale);
+        mPoints.push_back(p);
+    }
+    const std::vector<Vec3D>& Points() const { return mPoints; }
+
+private:
+    double mScale;
+    std::vector<Vec3D> mPoints;
+};
 }  // namespace
+
+bool CPolyView::GetFoldedNetSphere(Vec3D& centre, double& radius) const
+{
+    Model3D* mesh = GetCurrentPoly() ? GetStellationModel3D(true) : nullptr;
+    if (!Model3D::HasNets(mesh))
+        return false;
+    CornerSink sink(FoldedNetScale(*mesh));
+    mesh->ExtendFoldedFitBounds(sink);
+    if (sink.Points().empty())
+        return false;
+    Vec3D lo = sink.Points().front(), hi = lo;
+    for (const Vec3D& p : sink.Points())
+    {
+        lo = Vec3D{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = Vec3D{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    centre = Vec3D{(lo.x + hi.x) / 2.0, (lo.y + hi.y) / 2.0, (lo.z + hi.z) / 2.0};
+    radius = 0.0;
+    for (const Vec3D& p : sink.Points())
+        radius = std::max(radius, Vec3Distance(p, centre));
+    return radius > 0.0 && std::isfinite(radius);
+}
 
 std::vector<Vec3D> CPolyView::ProjectedVerts4D() const
 {
@@ -165,7 +215,7 @@ bool CPolyView::CollectFitPoints(FitBounds& record) const
         Model3D* mesh = GetStellationModel3D(true);
         if (!Model3D::HasNets(mesh))
             return false;
-        ScaledFitSink sink(*this, record, poly->mDisplayScale);
+        ScaledFitSink sink(*this, record, FoldedNetScale(*mesh));
         mesh->ExtendFoldedFitBounds(sink);
         return sink.Any();
     }
@@ -221,24 +271,6 @@ bool CPolyView::CollectFitPoints(FitBounds& record) const
         }
     }
     return any;
-}
-
-bool CPolyView::FitFoldedNets()
-{
-    Poly* poly = GetCurrentPoly();
-    Model3D* mesh = GetStellationModel3D(true);
-    if (!poly || !Model3D::HasNets(mesh))
-        return false;
-    // An arriving model grows from nothing: it is fitted at the size it comes to.
-    const double scale = poly->InTransition() && poly->mIncoming ? poly->mScaleTarget : poly->mDisplayScale;
-    FitBounds record;
-    BeginFitBounds(record, GetMarkerMargin(), 0.0);
-    ScaledFitSink sink(*this, record, scale);
-    mesh->ExtendFoldedFitBounds(sink);
-    if (!sink.Any())
-        return false;
-    ApplyFitBounds(record);
-    return true;
 }
 
 bool CPolyView::FitTight()

@@ -231,6 +231,17 @@ void CPolyView::OnClientResized()
     if (!Is3D() && (DrawsDiagram(mViewType) || mViewType == kViewTypeNet2D) && Get2DZoom() == mFittedZoom2D &&
         GetWidth() > 0 && GetHeight() > 0)
         RequestFit(1);
+    // The Folding Net's fit is tight to the pane's shape as it was: made again while the camera
+    // stands where the aim put it.
+    const auto same = [](const Vec3D& a, const Vec3D& b) {
+        return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9 && std::fabs(a.z - b.z) < 1e-9;
+    };
+    if (mViewType == kViewTypeNet3D && Is3D() && GetWidth() > 0 && GetHeight() > 0 && mAimedMesh &&
+        same(GetBackward(), mAimedBackward) && same(GetUp(), mAimedUp) && same(GetEye(), mAimedEye))
+    {
+        mAimFoldingNet = true;
+        RequestFit(1);
+    }
 }
 
 void CPolyView::FitView(int mode)
@@ -241,7 +252,23 @@ void CPolyView::FitView(int mode)
     // aside, as the drawing has them.
     Poly* current = GetCurrentPoly();
     const bool suspended = current && IsKitStyle() && KitStyleStandsAside(*this, *current) && SuspendKitStyle();
-    if (mode != 3 || !FitTight())
+    // The Folding Net's part-folded nets spread well past the model, to one side of it: the sphere
+    // is theirs. A parallel view always looks through the origin: there the tight fit, which
+    // measures across the view about the origin.
+    Vec3D centre;
+    double radius = 0.0;
+    bool fitted = false;
+    if (mode != 3 && mViewType == kViewTypeNet3D)
+    {
+        if (IsOrthogonal())
+            fitted = FitTight();
+        else if (GetFoldedNetSphere(centre, radius))
+        {
+            FitSphere(&centre, radius + GetMarkerMargin());
+            fitted = true;
+        }
+    }
+    if (!fitted && (mode != 3 || !FitTight()))
         FitSphere(nullptr, GetFitRadius());
     ResumeKitStyle(suspended);
 }
@@ -257,6 +284,7 @@ double CPolyView::GetFitRadius() const
     const double reach = GetReach4D();
     if (reach > kTol && std::isfinite(reach))
         radius = reach + GetMarkerMargin();
+
     // An augmentation preview shows its copies standing out of the model: they are in the frame.
     if (IsAugmentPreview())
         if (Poly* poly = GetCurrentPoly())

@@ -393,9 +393,9 @@ bool CPolyView::AimAtFoldingNet()
     SetCameraTransform(camera);
     mAimedBackward = backward;
     mAimedUp = up;
-    // The net spreads well past the sphere a model pane fits: it is fitted as it shows.
-    if (!FitFoldedNets())
-        FitView(1);
+    // The net spreads well past the sphere a model pane fits: the sphere is the nets' own.
+    FitView(1);
+    mAimedEye = GetEye();
     return true;
 }
 

@@ -373,6 +373,12 @@ TEST_F(NetDrawingTest, AFaceletShowsItsElementsPictureAndText)
             if (call.text == "image")
             {
                 ++pictures;
+                // Drawn at once on the flat net, under the text that follows: a picture with
+                // see-through parts would otherwise wait and cover it.
+                if (c.mode == kFaceDrawNet)
+                {
+                    EXPECT_TRUE(unsigned(v[16]) & kTriangleDrawNow);
+                }
                 const ColorRGB expected = c.faceColour ? colour : ColorRGB{1.0f, 1.0f, 1.0f};
                 EXPECT_FLOAT_EQ(float(v[12]), expected.r);
                 EXPECT_FLOAT_EQ(float(v[13]), expected.g);
@@ -948,6 +954,50 @@ TEST_F(NetDrawingTest, AFlatNetDrawsOneLabelWhereLabelsWouldStandOnEachOther)
             EXPECT_EQ(int(drawn.cells.size()), count);
         }
     }
+}
+
+// Edge lengths written on a net seen small: at the narrow gaps between facelets two labels stand
+// a cell apart, and each is several cells wide.
+TEST_F(NetDrawingTest, EdgeLabelsOfAFlatNetNeverStandOnEachOther)
+{
+    Built b = Build("Icosahedron");
+    ASSERT_TRUE(b.mesh->mNetTypes && b.mesh->mNetTypes->mNumNets == 1);
+    Net& net = b.mesh->mNetTypes->mNets[0];
+    GetElementDisplayOptions().mDiagnosticLabelFlags = 0;
+    for (const int data : {kNetEdgeLengths, kNetEdgeLengths | kNetFaceAngles})
+        for (const double pixelsPerUnit : {40.0, 80.0, 160.0})
+        {
+            SCOPED_TRACE(pixelsPerUnit);
+            GetUnitSettings().mNetEdgeData = data;
+            std::unique_ptr<RecordingSceneDrawer> drawer = LabelTestDrawer(pixelsPerUnit);
+            {
+                ScopedSceneDrawer scope(drawer.get());
+                net.DrawUnfolded();
+            }
+            struct Box
+            {
+                double left, right, bottom, top;
+            };
+            std::vector<Box> boxes;
+            for (const RecordingSceneDrawer::Call& call : drawer->calls)
+                if (call.name == "DrawTextAtPoint")
+                {
+                    const double x = call.values[0] * pixelsPerUnit, y = call.values[1] * pixelsPerUnit;
+                    const double w = double(call.text.size()) * LabelSpacing::kCharWidth / 2.0;
+                    const double h = LabelSpacing::kCellHeight / 2.0;
+                    boxes.push_back({x - w, x + w, y - h, y + h});
+                }
+            EXPECT_GT(boxes.size(), 3u);
+            for (size_t i = 0; i < boxes.size(); ++i)
+                for (size_t j = i + 1; j < boxes.size(); ++j)
+                {
+                    const Box& p = boxes[i];
+                    const Box& q = boxes[j];
+                    EXPECT_FALSE(p.left < q.right - 1e-6 && q.left < p.right - 1e-6 && p.bottom < q.top - 1e-6 &&
+                                 q.bottom < p.top - 1e-6)
+                        << "labels " << i << " and " << j << " overlap";
+                }
+        }
 }
 
 TEST_F(NetDrawingTest, SelectingFaceletsAndEdgesNamesThem)

@@ -241,6 +241,38 @@ TEST_F(NetPagesTest, NetsLargerThanThePageAskToScaleDownOrPrintAcrossPages)
     EXPECT_FALSE(another.mPages);
 }
 
+TEST_F(NetPagesTest, NetsOfOtherColoursTooLargeAskWithNamedButtons)
+{
+    // One colour per page, and the large box is of no colour printed now: the other question.
+    std::unique_ptr<Model3D> model = Synthetic({{1, 6000, 1000}});
+    const PageRect page{0, 5000, 5000, 0};
+    const double scale = GetUnitSettings().mScale;
+    struct Case
+    {
+        const char* name;
+        int answer;
+        int pages;
+        bool scaled;
+    };
+    const Case cases[] = {{"Scale down", 0, 1, true}, {"Print full size", 1, 1, false}, {"Cancel", 2, -2, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GetUnitSettings().mScale = scale;
+        mScripted.services.Clear();
+        mScripted.services.PushAnswer(c.answer);
+        NetLayout layout;
+        layout.mLayoutRect = page;
+        EXPECT_EQ(layout.LayOut(model.get(), true, false, 160), c.pages);
+        ASSERT_EQ(mScripted.services.CountCalls("Question"), 1);
+        const std::string& asked = mScripted.services.LastCall("Question")->text;
+        EXPECT_EQ(asked.rfind("The nets you are currently printing fit on pages,", 0), 0u) << asked;
+        EXPECT_NE(asked.find("[Scale down|Print full size|Cancel]"), std::string::npos) << asked;
+        EXPECT_EQ(GetUnitSettings().mScale != scale, c.scaled);
+    }
+    GetUnitSettings().mScale = scale;
+}
+
 TEST_F(NetPagesTest, ANetWhoseDrawingFitsAPageIsPrintedWholeWithoutAsking)
 {
     // The cube's net at 4 cm edges with its tabs; its cell adds the tab allowance on every side

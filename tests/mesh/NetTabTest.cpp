@@ -519,6 +519,25 @@ TEST_F(NetTabTest, TheTabCommands)
     tabs = 0;
     ForEachEdge(mesh, [&](Edge3D& e) { tabs += e.mTab != nullptr; });
     EXPECT_EQ(tabs, 14);
+
+    // Under the model's single tabs one choice on a cut moves its tab, from whichever side it
+    // showed on, and the next moves it back.
+    ChooseTabKind(&mesh, kTabTypeSingle);
+    for (const bool tabbedSide : {true, false})
+    {
+        SCOPED_TRACE(tabbedSide ? "the tab's edge selected" : "its partner selected");
+        mesh.mSelectedEdge = nullptr;
+        ForEachEdge(mesh, [](Edge3D& e) { e.mFlags &= ~(kEdge3DTabNone | kEdge3DTabSingle | kEdge3DTabDouble | kEdge3DTabSide); });
+        mesh.CreateTabs();
+        Edge3D* tabbed = cut->mTab ? cut : partner;
+        Edge3D* bare = tabbed == cut ? partner : cut;
+        ASSERT_TRUE(tabbed->mTab && !bare->mTab);
+        mesh.mSelectedEdge = tabbedSide ? tabbed : bare;
+        ChooseTabKind(&mesh, kTabTypeSingle);
+        EXPECT_TRUE(!tabbed->mTab && bare->mTab);
+        ChooseTabKind(&mesh, kTabTypeSingle);
+        EXPECT_TRUE(tabbed->mTab && !bare->mTab);
+    }
 }
 
 TEST_F(NetTabTest, ATypedTabSizeBelowHalfAMillimetreBecomesTheInitialSize)

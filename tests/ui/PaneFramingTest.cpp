@@ -236,6 +236,20 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
              RunCommand(kCmdFileOpen);
          },
          true},
+        // One net for the model that comes back: fitted as that net, not as the one-face nets shown
+        // before the open.
+        {"nets of the model an open replaced", "Truncated Icosahedron", kViewTypePoly, kViewTypeNet2D, 1,
+         [&] {
+             mServices.services.PushAnswer(1);
+             RunCommand(kCmdMaximumFacesPerNet);
+             Framing(1);
+         },
+         [&] {
+             Open("Cube");
+             mServices.services.PushAnswer(1000000);
+             RunCommand(kCmdMaximumFacesPerNet);
+         },
+         true},
         {"augmentation preview", "Icosahedron", kViewTypePoly, kViewTypeNet2D, 0,
          [&] { Current().SelectElement(Current().GetNthFace(0), false); },
          [&] {
@@ -273,6 +287,36 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
         ExpectFramed(Framing(c.pane), "after redo");
     }
     GetAugmenter(Current()).Clear();
+}
+
+// The Folding Net pane of the four- and six-pane layouts shows its part-folded nets whole, which
+// spread well past the model; so after the nets are remade.
+TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedInTheLayoutsThatShowIt)
+{
+    for (const char* model : {"Icosahedron", "Dodecahedron", "Cube", "Truncated Icosahedron"})
+        for (const int layout : {kCmdLayout4, kCmdLayout6})
+        {
+            SCOPED_TRACE(model);
+            SCOPED_TRACE(layout == kCmdLayout4 ? "four panes" : "six panes");
+            Open(model);
+            RunCommand(layout);
+            Pump();
+            size_t folding = Panes().size();
+            for (size_t i = 0; i < Panes().size(); ++i)
+                if (View(i) && View(i)->GetViewType() == kViewTypeNet3D)
+                    folding = i;
+            ASSERT_LT(folding, Panes().size());
+            ExpectFramed(Framing(folding), "after the layout change");
+            mServices.services.PushAnswer(5);
+            RunCommand(kCmdMaximumFacesPerNet);
+            Activate(0);
+            ExpectFramed(Framing(folding), "nets of five faces");
+            mServices.services.PushAnswer(1000000);
+            RunCommand(kCmdMaximumFacesPerNet);
+            Activate(0);
+            RunCommand(kCmdLayout2);
+            Pump();
+        }
 }
 
 // The net pane of a window made larger before anything was drawn shows the net fitted, as the

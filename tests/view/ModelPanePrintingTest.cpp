@@ -1,5 +1,5 @@
 // A model pane printed as its rendered picture: the picture under the title, fitted to the page's
-// shape, with the pane's face texts and without its passing notices.
+// shape, with the pane's face texts and without its passing notices or its selection.
 
 #include "PrintingFixture.h"
 
@@ -94,7 +94,7 @@ TEST_F(PrintingTest, ARenderedPageFitsTheModelAndLeavesTheCameraAlone)
 
 // A face's text is written on its face as on screen, not painted over the face in its colour, and
 // the pane's notice of the moment ("Undid File-Open") stays off the paper.
-TEST_F(PrintingTest, AModelPanePrintsItsFaceTextsAndNoneOfItsNotices)
+TEST_F(PrintingTest, AModelPanePrintsItsFaceTextsAndNeitherItsNoticesNorItsSelection)
 {
     ASSERT_TRUE(OpenModel("Cube"));
     CPolyView* pane = Pane(0);
@@ -129,10 +129,15 @@ TEST_F(PrintingTest, AModelPanePrintsItsFaceTextsAndNoneOfItsNotices)
     const Raster labelled = print("labelled.pdf");
     NewView::SetMessage(pane, "%s", "Undid File-Open");
     const Raster noticed = print("labelled-with-notice.pdf");
+    // The selection is a screen aid: the face prints in its own colour.
+    poly->SelectElement(front, false);
+    DrawAndRead(pane);
+    const Raster selected = print("labelled-selected.pdf");
+    poly->SelectElement(nullptr, false);
     PolyElement::SetText(front, nullptr);
     display.mShowText = showText;
     ASSERT_GT(plain.width, 0);
-    for (const Raster* r : {&labelled, &noticed})
+    for (const Raster* r : {&labelled, &noticed, &selected})
     {
         ASSERT_EQ(r->width, plain.width);
         ASSERT_EQ(r->height, plain.height);
@@ -142,6 +147,11 @@ TEST_F(PrintingTest, AModelPanePrintsItsFaceTextsAndNoneOfItsNotices)
         for (int x = 0; x < plain.width; ++x)
             noticeInk += std::abs(noticed.At(x, y) - labelled.At(x, y)) > 48;
     EXPECT_EQ(noticeInk, 0) << "the notice was printed";
+    int selectionInk = 0;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x)
+            selectionInk += std::abs(selected.At(x, y) - noticed.At(x, y)) > 48;
+    EXPECT_EQ(selectionInk, 0) << "the selection was printed";
 
     // The square of the front face: what is not paper below the header line.
     const int below = plain.height / 20;

@@ -4,6 +4,7 @@
 
 #include "PaneFixture.h"
 #include "PdfReadBack.h"
+#include "PrinterRoute.h"
 #include "mesh/MeshFixtures.h"
 
 #include "kernel/NetTabSettings.h"
@@ -26,6 +27,7 @@
 #include <utility>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -135,16 +137,19 @@ TEST_F(NetPagePrintingTest, NetsAcrossPagesAreFilledToThePageEdgesAndEveryPageAd
 {
     const int dpi = 72;
     const double twipsPerPixel = 1440.0 / dpi;
+    // The toolkit's printer context as well: it has no polygon list of its own.
+    for (const bool printer : {false, true})
     for (const int maxFaces : {1000000, 6})
     {
         SCOPED_TRACE(maxFaces);
+        SCOPED_TRACE(printer ? "printer context" : "PDF route");
         Model3D* mesh = TruncatedIcosahedronNets(maxFaces);
         ASSERT_TRUE(mesh);
         GetUnitSettings().mPrintShading = kPrintShadingColor;
-        const std::string pdf = PdfPath("ti-" + std::to_string(maxFaces) + ".pdf");
+        const std::string pdf = PdfPath("ti-" + std::to_string(maxFaces) + (printer ? "-printer" : "") + ".pdf");
         PolyPrintout printout(*Pane(0), false);
         printout.GetNetLayout().SetFitAnswer(NetLayout::kAcrossPages);
-        ASSERT_TRUE(PrintToPdf(printout, pdf));
+        ASSERT_TRUE(printer ? PrintThroughGtk(printout, pdf, wxPAPER_A4, wxPRINT_QUALITY_LOW) : PrintToPdf(printout, pdf));
         const NetLayout& layout = printout.GetNetLayout();
         const PageRect& rect = layout.mLayoutRect;
         const int pages = CountNetPages(layout.mPages);
@@ -279,6 +284,179 @@ TEST_F(NetPagePrintingTest, SingleTabsPrintOneTabOnEveryCutAndDoubleTabsTwo)
             ASSERT_TRUE(PrintToPdf(printout, pdf));
             EXPECT_EQ(CountPdfTabs(pdf), kind == kTabTypeSingle ? cuts : 2 * cuts) << pdf;
         }
+    }
+}
+}  // namespace net_page_printing_test
+
+namespace net_page_printing_test
+{
+// The words of a PDF page with their boxes, in points from the page's top left.
+struct PdfWord
+{
+    double left, top, right, bottom;
+    std::string text;
+};
+
+std::vector<PdfWord> PdfWords(const std::string& pdf, int page)
+{
+    const std::string html = PopenOutput("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                         " '" + pdf + "' -");
+    std::vector<PdfWord> words;
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1))
+    {
+        auto value = [&](const char* name) {
+            const size_t p = html.find(std::string(name) + "=\"", at);
+            return std::strtod(html.c_str() + p + std::strlen(name) + 2, nullptr);
+        };
+        const size_t open = html.find('>', at), close = html.find("</word>", at);
+        words.push_back({value("xMin"), value("yMin"), value("xMax"), value("yMax"), html.substr(open + 1, close - open - 1)});
+    }
+    return words;
+}
+
+// What the printer's pages of nets must show, measured in the PDF's own paths against the layout
+// (twips, y upward from the sheet's top left; a point is 20 twips): every black line a whole
+// 4 cm edge or one ending on the page's clip; nothing drawn above the clip, and the header line
+// standing apart above it; each net's grey frame closed, or on the pages of a net printed across pages, a
+// side along each page edge where the net's frame is cut.
+struct PageFigures
+{
+    int wholeEdges = 0;
+    double shortest = 1e9, longest = 0.0;
+};
+
+void CheckNetPages(const std::string& pdf, const NetLayout& layout, PageFigures& figures)
+{
+    constexpr double kPointsPerCm = 72.0 / 2.54;
+    const double mm01 = 0.001 * kPointsPerCm;  // 0.01 mm
+    const PageRect& r = layout.mLayoutRect;
+    const double left = r.left / 20.0, right = r.right / 20.0, top = -r.top / 20.0, bottom = -r.bottom / 20.0;
+    auto onClip = [&](double x, double y) {
+        return std::fabs(x - left) < mm01 || std::fabs(x - right) < mm01 || std::fabs(y - top) < mm01 ||
+               std::fabs(y - bottom) < mm01;
+    };
+    const double edgeGrey = 0.0, frameGrey = 0xA0 / 255.0;
+    int page = 1;
+    for (const NetPage* p = layout.mPages; p; p = p->mNext, ++page)
+    {
+        SCOPED_TRACE("page " + std::to_string(page));
+        // PostScript's points run up from the sheet's bottom: turned to run down from its top.
+        const std::string info = PopenOutput("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "'");
+        const size_t size = info.find(" x ", info.find("size:"));
+        ASSERT_NE(size, std::string::npos);
+        const double height = std::strtod(info.c_str() + size + 3, nullptr);
+        std::vector<PdfSegment> strokes = PdfStrokes(pdf, page);
+        ASSERT_FALSE(strokes.empty());
+        for (PdfSegment& s : strokes)
+        {
+            s.y0 = height - s.y0;
+            s.y1 = height - s.y1;
+        }
+        std::vector<const PdfSegment*> frame;
+        for (const PdfSegment& s : strokes)
+        {
+            EXPECT_GE(std::min(s.y0, s.y1), top - mm01) << "a stroke in the header band";
+            if (std::fabs(s.colour - frameGrey) < 0.01)
+                frame.push_back(&s);
+            if (std::fabs(s.colour - edgeGrey) > 0.01)
+                continue;
+            const double cm = s.Length() / kPointsPerCm;
+            if (std::fabs(cm - 4.0) <= 0.001)
+            {
+                ++figures.wholeEdges;
+                figures.shortest = std::min(figures.shortest, cm);
+                figures.longest = std::max(figures.longest, cm);
+            }
+            else
+                EXPECT_TRUE(onClip(s.x0, s.y0) || onClip(s.x1, s.y1))
+                    << "an edge of " << cm << " cm cut inside the page at (" << s.x0 << ", " << s.y0 << ")";
+        }
+        // The frame's sides are straight and each ends on another side or on the clip.
+        int sides = 0;
+        for (const PageItem* item = p->mFirst; item; item = item->mNext)
+        {
+            const bool grid = item->mNumRows > 0;
+            sides += !grid ? 4
+                           : (item->mRow == 0) + (item->mRow == item->mNumRows - 1) + (item->mCol == 0) +
+                                 (item->mCol == item->mNumCols - 1);
+        }
+        EXPECT_EQ(int(frame.size()), sides);
+        for (const PdfSegment* s : frame)
+        {
+            EXPECT_TRUE(std::fabs(s->x0 - s->x1) < mm01 || std::fabs(s->y0 - s->y1) < mm01);
+            for (const bool start : {true, false})
+            {
+                const double x = start ? s->x0 : s->x1, y = start ? s->y0 : s->y1;
+                bool met = onClip(x, y) && std::fabs(s->x0 - s->x1) + std::fabs(s->y0 - s->y1) > mm01;
+                for (const PdfSegment* o : frame)
+                    met = met || (o != s && ((std::fabs(o->x0 - x) < mm01 && std::fabs(o->y0 - y) < mm01) ||
+                                             (std::fabs(o->x1 - x) < mm01 && std::fabs(o->y1 - y) < mm01)));
+                EXPECT_TRUE(met) << "a frame side ends loose at (" << x << ", " << y << ")";
+            }
+        }
+        // The header's words stand above the clip, the net's below it.
+        const std::vector<PdfWord> words = PdfWords(pdf, page);
+        int header = 0;
+        for (const PdfWord& w : words)
+        {
+            if (w.bottom <= top + 0.5)
+            {
+                // Clear of a net that runs up to the clip: a millimetre and more apart.
+                ++header;
+                EXPECT_LE(w.bottom, top - 2.0) << "\"" << w.text << "\" touches the page's nets";
+            }
+            else
+                EXPECT_GE(w.top, top - 0.5) << "\"" << w.text << "\" reaches into the header line";
+        }
+        EXPECT_GT(header, 0);
+    }
+}
+
+TEST_F(NetPagePrintingTest, ThePrinterPrintsWholeEdgesAtTheirLengthWholeFramesAndClearHeaders)
+{
+    for (const int maxFaces : {1000000, 5})
+    {
+        SCOPED_TRACE(maxFaces);
+        Model3D* mesh = TruncatedIcosahedronNets(maxFaces);
+        ASSERT_TRUE(mesh);
+        GetUnitSettings().mPrintShading = kPrintShadingColor;
+        PrintFlags() |= kPrintConnectionIds;
+        // A printer context of 300 dots to the inch: the coarsest grid a print dialog gives.
+        const std::string a4 = PdfPath("printer-a4-" + std::to_string(maxFaces) + ".pdf");
+        PolyPrintout printout(*Pane(0), false);
+        printout.GetNetLayout().SetFitAnswer(NetLayout::kAcrossPages);
+        mScripted.services.Clear();
+        ASSERT_TRUE(PrintThroughGtk(printout, a4, wxPAPER_A4, wxPRINT_QUALITY_LOW));
+        EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
+        const int pages = printout.GetMaxPage();
+        ASSERT_EQ(PdfPages(a4), pages);
+        PageFigures figures;
+        CheckNetPages(a4, printout.GetNetLayout(), figures);
+        // Every edge of the model is whole on some page, most on one.
+        EXPECT_GE(figures.wholeEdges, 90);
+        std::printf("A4, %d faces per net: %d pages, %d whole edges %.5f-%.5f cm\n", maxFaces, pages, figures.wholeEdges,
+                    figures.shortest, figures.longest);
+
+        // The same job on A5 paper after a preview of A4 pages: told before printing, then printed
+        // as well on the smaller sheets.
+        const std::string a5 = PdfPath("printer-a5-" + std::to_string(maxFaces) + ".pdf");
+        PolyPrintout printed(*Pane(0), false);
+        printed.GetNetLayout().SetFitAnswer(NetLayout::kAcrossPages);
+        printed.SetPreviewedLayout(printout.GetNetLayout().mLayoutRect, pages);
+        mScripted.services.Clear();
+        ASSERT_TRUE(PrintThroughGtk(printed, a5, wxPAPER_A5, wxPRINT_QUALITY_LOW));
+        const int a5Pages = printed.GetMaxPage();
+        EXPECT_GT(a5Pages, pages);
+        ASSERT_EQ(PdfPages(a5), a5Pages);
+        ASSERT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
+        char told[128];
+        std::snprintf(told, sizeof told, "Paper size has changed!\nPrintout will now take %d pages (was %d).", a5Pages, pages);
+        EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text, told);
+        PageFigures small;
+        CheckNetPages(a5, printed.GetNetLayout(), small);
+        EXPECT_GE(small.wholeEdges, 90);
+        std::printf("A5, %d faces per net: %d pages, %d whole edges %.5f-%.5f cm\n", maxFaces, a5Pages, small.wholeEdges,
+                    small.shortest, small.longest);
     }
 }
 }  // namespace net_page_printing_test

@@ -50,18 +50,21 @@ inline void DrawGtkPage(GtkPrintOperation*, GtkPrintContext*, gint page, gpointe
     job->dc->EndPage();
 }
 
-inline bool PrintThroughGtk(wxPrintout& printout, const std::string& pdf)
+// The paper is A4 or A5; the quality sets the printer context's dots per inch (high 1200, low 300).
+inline bool PrintThroughGtk(wxPrintout& printout, const std::string& pdf, wxPaperSize paper = wxPAPER_A4,
+                            wxPrintQuality quality = wxPRINT_QUALITY_HIGH)
 {
     GtkJob job;
-    job.data.SetPaperId(wxPAPER_A4);
+    job.data.SetPaperId(paper);
+    job.data.SetQuality(quality);
     job.data.ConvertToNative();
     job.printout = &printout;
     GtkPrintOperation* op = gtk_print_operation_new();
     gtk_print_operation_set_print_settings(op, static_cast<wxGtkPrintNativeData*>(job.data.GetNativeData())->GetPrintConfig());
     GtkPageSetup* setup = gtk_page_setup_new();
-    GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
-    gtk_page_setup_set_paper_size_and_default_margins(setup, a4);
-    gtk_paper_size_free(a4);
+    GtkPaperSize* size = gtk_paper_size_new(paper == wxPAPER_A5 ? GTK_PAPER_NAME_A5 : GTK_PAPER_NAME_A4);
+    gtk_page_setup_set_paper_size_and_default_margins(setup, size);
+    gtk_paper_size_free(size);
     gtk_print_operation_set_default_page_setup(op, setup);
     gtk_print_operation_set_export_filename(op, pdf.c_str());
     g_signal_connect(op, "begin-print", G_CALLBACK(BeginGtkJob), &job);
