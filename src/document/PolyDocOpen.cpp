@@ -416,7 +416,8 @@ void CPolyDoc::OnPreviousPolyhedron(wxCommandEvent& /*event*/)
 
 void CPolyDoc::OnMakeFacesRegular(wxCommandEvent& /*event*/)
 {
-    MakeFacesRegular(GetCurrentPoly());
+    if (MakeFacesRegular(GetCurrentPoly()))
+        SetNewestStepLabel("Try to Make Faces Regular");
 }
 
 namespace

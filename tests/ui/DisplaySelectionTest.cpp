@@ -540,7 +540,11 @@ TEST_F(DisplaySelectionTest, GoToVariationMirrorsAChiralModelInOneStep)
     RunCommand(kCmdGoToVariation);
     mDocument->FinishAllTransitions();
     EXPECT_EQ(GetUndoStepCount(), steps + 1);
-    EXPECT_NE(UndoMenuText(false).find("Go To Variation"), std::string::npos) << UndoMenuText(false);
+    // Named as the user chose it, in the menu, the history and the note after undoing.
+    EXPECT_EQ(UndoMenuText(false), "&Undo Create Mirror Image");
+    bool more = false;
+    ASSERT_FALSE(UndoHistoryTexts(true, more).empty());
+    EXPECT_EQ(UndoHistoryTexts(true, more).front(), "&Undo Create Mirror Image");
     EXPECT_EQ(Current().mFaces.mCount, 38);
     EXPECT_EQ(Current().mVerts.mCount, 24);
     EXPECT_TRUE(SamePointSet(VertexPoints(Current()), mirrored));
@@ -559,6 +563,7 @@ TEST_F(DisplaySelectionTest, GoToVariationMakesThePseudoRhombicuboctahedronAndRe
     RunCommand(kCmdGoToVariation);
     mDocument->FinishAllTransitions();
     EXPECT_EQ(GetUndoStepCount(), steps + 1);
+    EXPECT_EQ(UndoMenuText(false), "&Undo Create Pseudo Version");
 
     // The elongated square gyrobicupola: one cupola turned by 45 degrees, symmetry D4d.
     const Poly& pseudo = Current();
