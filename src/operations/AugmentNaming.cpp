@@ -26,6 +26,10 @@ const CountWord kCountWords[] = {{"Parabiaugmented ", 2}, {"Metabiaugmented ", 2
 const char* const kPrefixes[] = {"", "Augmented ", "Biaugmented ", "Triaugmented ", "Tetraaugmented ",
                                  "Pentaaugmented ", "Hexaaugmented "};
 
+// Longest first, as above.
+const char* const kExcavatedPrefixes[] = {"", "Excavated ", "Biexcavated ", "Triexcavated ", "Tetraexcavated ",
+                                          "Pentaexcavated ", "Hexaexcavated "};
+
 // How many augmentations the name counts, the rest of the name left in name.
 int TakeCount(std::string& name)
 {
@@ -134,6 +138,25 @@ std::string TwoPositions(const Poly& poly, int previous, const std::vector<Augme
     return "Meta";
 }
 }  // namespace
+
+std::string ExcavatedModelName(const std::string& base, const std::vector<Augmenter::Copy>& copies)
+{
+    std::string rest = base;
+    int previous = 0;
+    for (size_t k = 1; k < std::size(kExcavatedPrefixes) && previous == 0; ++k)
+        if (rest.compare(0, std::strlen(kExcavatedPrefixes[k]), kExcavatedPrefixes[k]) == 0)
+        {
+            rest.erase(0, std::strlen(kExcavatedPrefixes[k]));
+            previous = int(k);
+        }
+    int added = 0;
+    for (const Augmenter::Copy& copy : copies)
+        added += copy.colorMatches ? 1 : 0;
+    const int total = previous + added;
+    if (total >= 1 && total < int(std::size(kExcavatedPrefixes)))
+        return kExcavatedPrefixes[total] + rest;
+    return "Excavated " + rest + " (" + std::to_string(total) + " faces)";
+}
 
 std::string AugmentedModelName(const Poly& poly, const std::string& base, const std::vector<Augmenter::Copy>& copies)
 {
