@@ -39,6 +39,8 @@ namespace
 InfoBar* gBar = nullptr;
 int gTopKey = 0;
 bool gRebuilding = false;
+// The bit of an update request that only a change of the model itself (or its names) sets.
+constexpr int kInfoModelChanged = 0x8;
 // An expanded row is building its stellation or nets: the progress display lets idle passes run,
 // and a rebuild then would delete the row under the expansion.
 bool gExpandBuilding = false;
@@ -313,8 +315,20 @@ void InfoBar::UpdateIfNeeded()
     auto* shell = dynamic_cast<AppShell*>(&GetShell());
     if (!gBar || !shell)
         return;
-    const int mask = shell->PeekInfoMask();
-    if (mask && gBar->Rebuild(mask))
+    // Rows being built pump events: what is told meanwhile waits for them to finish.
+    if (gRebuilding)
+        return;
+    const int mask = shell->TakeInfoMask();
+    if (!mask)
+        return;
+    if (!gBar->Rebuild(mask))
+    {
+        shell->InfoNeedsUpdate(mask);
+        return;
+    }
+    // Building the rows tells of the stellation or nets it made for them, which they show; a change
+    // of the model itself told meanwhile (a 4D build finishing in those events) needs rows of its own.
+    if (!(shell->PeekInfoMask() & kInfoModelChanged))
         shell->TakeInfoMask();
 }
 

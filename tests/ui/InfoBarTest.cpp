@@ -907,6 +907,34 @@ TEST_F(InfoBarTest, BarShownAgainDuringABuildRebuildsOnce)
     EXPECT_TRUE(HasRow("9 cells of 2 types"));
 }
 
+// A model told changed while the rows are being built (the build pumps events, and a 4D build may
+// finish in them) is shown at the next rebuild: the rows just built describe the model before it.
+TEST_F(InfoBarTest, AChangeToldDuringARebuildIsShownAtTheNext)
+{
+    FastProgressClock clock;
+    ScriptedServices pumping;
+    UserServices* previous = SetServices(&pumping);
+    Open("Icosahedron");
+    Update();
+    int pumps = 0;
+    pumping.onPump = [&] {
+        if (++pumps == 1)
+            GetShell().InfoNeedsUpdate(15);
+    };
+    SetInfoExpanded(kInfoStellation, true);
+    GetShell().InfoNeedsUpdate(15);
+    const int before = Bar()->GetRebuildCount();
+    Update();
+    pumping.onPump = nullptr;
+    SetServices(previous);
+    ASSERT_GT(pumps, 0);
+    EXPECT_EQ(Bar()->GetRebuildCount(), before + 1);
+    EXPECT_EQ(mShell.PeekInfoMask() & 15, 15);
+    Update();
+    EXPECT_EQ(Bar()->GetRebuildCount(), before + 2);
+    EXPECT_EQ(mShell.PeekInfoMask(), 0);
+}
+
 // Kit style: the cube takes a ball per vertex, a rod per edge and six square panels, which the kit
 // colours make blue; its dual, the octahedron, eight green triangles.
 TEST_F(InfoBarTest, KitRowsCountBallsRodsAndPanels)
