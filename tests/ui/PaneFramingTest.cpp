@@ -249,6 +249,31 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
              EXPECT_FALSE(driver.TimedOut());
          },
          false},
+        {"a dual opened from the chooser turning the pane to the dual", "Tetrahedron", kViewTypePoly, kViewTypeNet2D,
+         1, nullptr,
+         [&] {
+             // As the chooser does on "change the current view to a dual view": the open, then the turn.
+             ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Icosidodecahedron", nullptr, false), true, true));
+             View(0)->SetViewType(kViewTypeDual, false);
+             EXPECT_TRUE(View(1)->FitPending());
+         },
+         true},
+        {"augmentation applied from its preview", "Icosahedron", kViewTypePoly, kViewTypeNet2D, 0,
+         [&] { Current().SelectElement(Current().GetNthFace(0), false); },
+         [&] {
+             DialogDriver driver({[](wxDialog& top) {
+                 if (!dynamic_cast<AugmentDialog*>(&top))
+                     return false;
+                 DialogDriver::Click(top.FindWindow(wxID_OK));
+                 return true;
+             }});
+             RunCommand(kCmdAugmentPolyhedron);
+             EXPECT_FALSE(driver.TimedOut());
+             // The preview is framed with its copies; Enter makes the model.
+             Framing(0);
+             EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
+         },
+         true},
     };
     for (const FramingCase& c : cases)
     {
@@ -258,6 +283,7 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
         ExpectFramed(Framing(c.pane), "as opened");
         if (c.prepare)
             c.prepare();
+        const Drawn before = Framing(c.pane);
         ClearUndoList();
         c.step();
         Activate(0);
@@ -267,7 +293,12 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
         ASSERT_TRUE(CanUndo());
         RunCommand(kCmdUndo);
         Activate(0);
-        ExpectFramed(Framing(c.pane), "after undo");
+        const Drawn undone = Framing(c.pane);
+        ExpectFramed(undone, "after undo");
+        // Undo gives the model back at the size it was seen at before the step.
+        const int slack = std::max(3, before.width / 50);
+        EXPECT_NEAR(undone.right - undone.left, before.right - before.left, slack) << undone.Describe();
+        EXPECT_NEAR(undone.top - undone.bottom, before.top - before.bottom, slack) << undone.Describe();
         RunCommand(kCmdRedo);
         Activate(0);
         ExpectFramed(Framing(c.pane), "after redo");
