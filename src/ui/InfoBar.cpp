@@ -10,6 +10,7 @@
 #include "kernel/Messages.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
+#include "kernel/UnitSettings.h"
 #include "kernel/WaitCursor.h"
 #include "model/CompoundPart.h"
 #include "model/Edge.h"
@@ -39,8 +40,6 @@ namespace
 InfoBar* gBar = nullptr;
 int gTopKey = 0;
 bool gRebuilding = false;
-// The bit of an update request that only a change of the model itself (or its names) sets.
-constexpr int kInfoModelChanged = 0x8;
 // An expanded row is building its stellation or nets: the progress display lets idle passes run,
 // and a rebuild then would delete the row under the expansion.
 bool gExpandBuilding = false;
@@ -111,6 +110,35 @@ void SelectHook(int kind, int index, bool dual)
 {
     if (gBar)
         gBar->SelectElementItem(kind, index, dual);
+}
+
+// What the rows describe, to tell whether it changed while they were being built.
+struct RowsSourceState
+{
+    const Poly* poly = nullptr;
+    const void* polytope = nullptr;
+    int faces = 0, verts = 0;
+    bool showDual = false;
+    double scale = 0.0;
+    std::string baseName, dualName;
+    bool operator==(const RowsSourceState&) const = default;
+};
+
+RowsSourceState RowsSource()
+{
+    RowsSourceState state;
+    state.scale = GetUnitSettings().GetScale();
+    if (const Poly* poly = GetCurrentPoly())
+    {
+        state.poly = poly;
+        state.polytope = poly->mPolytope.get();
+        state.faces = poly->mFaces.mCount;
+        state.verts = poly->mVerts.mCount;
+        state.showDual = poly->mShowDual;
+        state.baseName = poly->mBaseName;
+        state.dualName = poly->mDualName;
+    }
+    return state;
 }
 
 void IdleHook()
@@ -321,14 +349,15 @@ void InfoBar::UpdateIfNeeded()
     const int mask = shell->TakeInfoMask();
     if (!mask)
         return;
+    const RowsSourceState source = RowsSource();
     if (!gBar->Rebuild(mask))
     {
         shell->InfoNeedsUpdate(mask);
         return;
     }
-    // Building the rows tells of the stellation or nets it made for them, which they show; a change
-    // of the model itself told meanwhile (a 4D build finishing in those events) needs rows of its own.
-    if (!(shell->PeekInfoMask() & kInfoModelChanged))
+    // Building the rows tells of the stellation or nets it made for them, which they show; a model,
+    // name or size changed meanwhile (a 4D build finishing in those events) needs rows of its own.
+    if (RowsSource() == source)
         shell->TakeInfoMask();
 }
 

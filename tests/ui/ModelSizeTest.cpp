@@ -190,6 +190,32 @@ TEST_F(ModelSizeTest, LibraryModelsOpenAtTheChosenSizeAfterEveryConstruction)
              });
          },
          std::sqrt(2.0) / 8.0},
+        // The 4D one likewise: the 24-cell of the points (±1, ±1, 0, 0).
+        {"4D Waterman", "Cube", nullptr,
+         [&] {
+             RunWithDialog<WatermanDialog>(kCmdCreateWatermanPolyhedron, [](WatermanDialog& dialog) {
+                 dialog.RootBox()->SetValue("1");
+                 dialog.CentreButton(0)->SetValue(true);
+                 dialog.FourDBox()->SetValue(true);
+                 DialogDriver::Click(dialog.FindWindow(wxID_OK));
+             });
+         },
+         std::sqrt(2.0) / 8.0},
+        // Root 3 (squared radius 6) made regular-faced: the rhombicuboctahedron at the radius it had.
+        {"regular faces", "Cube",
+         [&] {
+             RunWithDialog<WatermanDialog>(kCmdCreateWatermanPolyhedron, [](WatermanDialog& dialog) {
+                 dialog.RootBox()->SetValue("3");
+                 dialog.CentreButton(0)->SetValue(true);
+                 dialog.FourDBox()->SetValue(false);
+                 DialogDriver::Click(dialog.FindWindow(wxID_OK));
+             });
+         },
+         [&] {
+             RunCommand(kCmdMakeFacesRegular);
+             EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+         },
+         std::sqrt(6.0) / 8.0},
     };
     for (const SizeCase& c : cases)
     {
