@@ -311,6 +311,18 @@ TEST_F(DisplaySelectionTest, NextFaceTypeStepsAndWraps)
     EXPECT_EQ(SelectedSides(), 3);
 }
 
+// With nothing selected the command selects a face of the next type, where the user sees it.
+TEST_F(DisplaySelectionTest, NextFaceTypeFromNoSelectionSelectsAFace)
+{
+    Current().ClearSelection();
+    const int sides = Current().GetStellationFace()->mNumSides;
+    RunCommand(kCmdSelectNextFaceType);
+    const FaceVert* selected = Current().mSelectedElement ? Current().mSelectedElement->AsFaceVert() : nullptr;
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(selected->IsFace());
+    EXPECT_EQ(selected->mNumSides, sides == 3 ? 4 : 3);
+}
+
 TEST_F(DisplaySelectionTest, OneFaceTypeIsSaidAndTheSelectionStays)
 {
     Open("Icosahedron");
