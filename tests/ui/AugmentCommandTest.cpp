@@ -413,6 +413,33 @@ TEST_F(AugmentCommandTest, ExcavationsAreNamedExcavatedWithTheirCount)
     }
 }
 
+// The counted names say how many of the base solid's own faces carry a solid: a pyramid put on a
+// triangle of an earlier pyramid is no second augmentation of the dodecahedron's pentagons, and the
+// model is named after what it was made from.
+TEST_F(AugmentCommandTest, APyramidOnAnEarlierPyramidIsNotCountedAsAnotherAugmentation)
+{
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Dodecahedron", nullptr, false)));
+    const auto pyramidOn = [&](int sides) {
+        FaceVert* face = Current().mFaces.mFirst;
+        while (face && face->mNumSides != sides)
+            face = face->mNext;
+        ASSERT_NE(face, nullptr);
+        GetFaceStellation(Current())->SetSelectedFace(face);
+        RunWithDialog([&](AugmentDialog& dialog) {
+            Choose(dialog.SourceRadio(0));
+            Choose(dialog.WhichRadio(0));
+            Choose(dialog.DirectionRadio(0));
+            DialogDriver::Click(dialog.FindWindow(wxID_OK));
+        });
+        EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
+    };
+    pyramidOn(5);
+    EXPECT_STREQ(Current().GetBaseName(), "Augmented Dodecahedron");
+    pyramidOn(3);
+    EXPECT_EQ(Current().mVerts.mCount, 22);
+    EXPECT_STREQ(Current().GetBaseName(), "Augmented Augmented Dodecahedron");
+}
+
 // Two pyramids on the dodecahedron and two cupolae on the truncated dodecahedron's decagons, each
 // applied with the dialog's answers as they come (only the solid and "Selected face only" chosen)
 // and Enter in the preview: the second on the face opposite the first gives the parabiaugmented
