@@ -360,6 +360,14 @@ TEST_F(PaneFramingTest, AfterEveryConstructionTheInfoBarAndThePanesShowTheModel)
         {"variation", {"Snub Cube", "Snub Dodecahedron", "Rhombicuboctahedron"}, [&] { RunCommand(kCmdGoToVariation); }},
         {"4D prism", {"Cube", "Dodecahedron", "Icosahedron"}, [&] { RunCommand(kCmdCreate4DPrism); }},
         {"polychoron from its vertex figure", {"Cube", "Octahedron"}, [&] { RunCommand(kCmdCreatePolychoron); }},
+        // Triangles about the icosahedron, the second of the two sets offered: the 600-cell.
+        {"600-cell from its vertex figure", {"Icosahedron"},
+         [&] {
+             mServices.services.PushAnswer(1);
+             RunCommand(kCmdCreatePolychoron);
+             ASSERT_NE(Current().mPolytope, nullptr);
+             EXPECT_EQ(Current().mPolytope->mNumCells, 600);
+         }},
     };
     wxAuiPaneInfo& bar = mFrame->GetDockManager().GetPane(mFrame->GetInfoBar());
     if (!bar.IsShown())
