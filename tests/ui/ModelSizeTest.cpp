@@ -256,6 +256,27 @@ TEST_F(ModelSizeTest, LibraryModelsOpenAtTheChosenSizeAfterEveryConstruction)
     }
 }
 
+// A model typed in the chooser as a vertex configuration that no library row answers is matched
+// from it: it too opens at the size the user chose, whatever size a construction left (the
+// icosidodecahedron after a regular-faced Waterman polyhedron kept its radius).
+TEST_F(ModelSizeTest, AModelTypedAsAConfigurationOpensAtTheChosenSize)
+{
+    Open("Cube");
+    ChooseRadius("8");
+    for (const char* typed : {"3.5.3.5", "4.4.7"})
+    {
+        SCOPED_TRACE(typed);
+        GetUnitSettings().SetScale(2.5, false);
+        ClearUndoList();
+        ASSERT_TRUE(mDocument->OpenModelByName(typed));
+        EXPECT_DOUBLE_EQ(Scale(), 8.0);
+        UndoList::Undo();
+        EXPECT_DOUBLE_EQ(Scale(), 2.5) << "undo";
+        UndoList::Redo();
+        EXPECT_DOUBLE_EQ(Scale(), 8.0) << "redo";
+    }
+}
+
 // A Waterman polyhedron in millimetres is measured in millimetre lattice units: the dialog says so
 // and names the size the Scale menu holds; the next library model is back at that size.
 TEST_F(ModelSizeTest, WatermanSaysItsSizeAndTheLibraryKeepsTheChosenOne)
