@@ -98,6 +98,7 @@ bool CPolyDoc::GoToVariation()
             DiscardLastUndo();
             return false;
         }
+        SetNewestStepLabel("Create Pseudo Version");
         RefreshDocument(1);
         GetShell().InfoNeedsUpdate(15);
         return true;
@@ -112,6 +113,7 @@ bool CPolyDoc::GoToVariation()
     const std::string ownPath = GetOwnFilePath();
     if (!SetModelFromSimplePoly(copy.get(), GetCurrentPoly(), kUndoGoToVariation, true, true))
         return false;
+    SetNewestStepLabel("Create Mirror Image");
     if (Poly* mirrored = GetCurrentPoly())
         mirrored->mLibraryEntry = entry;
     SetPathName(path.c_str(), false);

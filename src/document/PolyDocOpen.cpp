@@ -233,6 +233,11 @@ bool CPolyDoc::OpenModelByName(const char* text)
         DiscardLastUndo();
         return false;
     }
+    // Made from nothing, as a library model: at the size the user chose, not the one a
+    // construction left; the step's undo gives that size back.
+    UnitSettings& units = GetUnitSettings();
+    if (units.GetScale() != units.GetChosenScale())
+        units.SetScale(units.GetChosenScale(), false);
     mUnbuiltEntry = nullptr;
     RefreshDocument(0);
     return true;
@@ -416,7 +421,8 @@ void CPolyDoc::OnPreviousPolyhedron(wxCommandEvent& /*event*/)
 
 void CPolyDoc::OnMakeFacesRegular(wxCommandEvent& /*event*/)
 {
-    MakeFacesRegular(GetCurrentPoly());
+    if (MakeFacesRegular(GetCurrentPoly()))
+        SetNewestStepLabel("Try to Make Faces Regular");
 }
 
 namespace

@@ -251,7 +251,9 @@ bool StepType3D(Poly& poly, int step, bool vertices, bool planeTypes)
         next = stellation->GetFaceType(0);
     if (!next || index == start || next == type || !next->mFirstFace)
         return false;
-    if (poly.mSelectedElement)
+    // The Selection menu's command selects what it names even from no selection; the face panes'
+    // buttons step the pane's face alone.
+    if (poly.mSelectedElement || planeTypes)
         poly.SelectElement(next->mFirstFace, vertices);
     else
         stellation->SetSelectedFace(next->mFirstFace);

@@ -38,6 +38,8 @@ public:
     // What tells this step from others of its kind in the undo history: the model it opened, the
     // value it set ("8 \u2192 4.78 cm"); empty for none.
     std::string mDetail;
+    // The command's own name for the step, in place of the kind's name in menus; empty for the kind's.
+    std::string mLabel;
     int64_t mSerial = 0;     // order of creation, set by the list
     int32_t mCountedSize = 0;  // what the list added to its total for this item
 };

@@ -38,6 +38,11 @@
 namespace
 {
 UndoItem* gFirst = nullptr;  // oldest
+
+const char* StepName(const UndoItem& item)
+{
+    return item.mLabel.empty() ? UndoKindName(item.GetKind()) : item.mLabel.c_str();
+}
 UndoItem* gLast = nullptr;   // newest
 UndoItem* gRedoPoint = nullptr;  // the oldest undone item; null: nothing to redo
 int gStepCount = 0;
@@ -176,7 +181,7 @@ bool ApplyStepItem(UndoItem* item, bool undo)
     if (item->Apply(undo))
     {
         if (item->mFlags & UndoItem::kNamesStep)
-            ShowMessage(std::string(undo ? "Undid " : "Redid ") + UndoKindName(item->GetKind()));
+            ShowMessage(std::string(undo ? "Undid " : "Redid ") + StepName(*item));
     }
     else if (GetProgressCancelCount() != cancels)
         return false;
@@ -477,16 +482,30 @@ void AddColorAndImageUndo()
     AddUndo(kUndoApplyImage, colorRecorded);
 }
 
-void SetNewestStepDetail(const std::string& detail)
+namespace
+{
+UndoItem* NewestStepNamer()
 {
     if (!Enabled() || gApplying || gLastAddSerial < 0 || !gLast || gLast->mSerial < gLastAddSerial || gRedoPoint)
-        return;
+        return nullptr;
     for (UndoItem* item = gLast; item && item->mSerial >= gLastAddSerial; item = item->prev)
         if (item->mFlags & UndoItem::kNamesStep)
-        {
-            item->mDetail = detail;
-            return;
-        }
+            return item;
+    return nullptr;
+}
+
+}  // namespace
+
+void SetNewestStepDetail(const std::string& detail)
+{
+    if (UndoItem* item = NewestStepNamer())
+        item->mDetail = detail;
+}
+
+void SetNewestStepLabel(const std::string& label)
+{
+    if (UndoItem* item = NewestStepNamer())
+        item->mLabel = label;
 }
 
 void BeginUndoGroup(int kind)
@@ -723,7 +742,7 @@ std::string UndoMenuText(bool withAccelerator)
     for (const UndoItem* item = CanUndo() ? NewestUndoable() : nullptr; item; item = item->prev)
         if (item->mFlags & UndoItem::kNamesStep)
         {
-            text = std::string("&Undo ") + UndoKindName(item->GetKind());
+            text = std::string("&Undo ") + StepName(*item);
             break;
         }
     return withAccelerator ? text + "\tCtrl+Z" : text;
@@ -735,7 +754,7 @@ std::string RedoMenuText(bool withAccelerator)
     for (const UndoItem* item = gRedoPoint; item; item = item->next)
         if (item->mFlags & UndoItem::kNamesStep)
         {
-            text = std::string("&Redo ") + UndoKindName(item->GetKind());
+            text = std::string("&Redo ") + StepName(*item);
             break;
         }
     return withAccelerator ? text + "\tCtrl+R" : text;
@@ -756,7 +775,7 @@ std::vector<std::string> UndoHistoryTexts(bool undoSide, bool& more)
             more = true;
             break;
         }
-        std::string text = verb + std::string(UndoKindName(item->GetKind()));
+        std::string text = verb + std::string(StepName(*item));
         if (!item->mDetail.empty())
             text += " (" + item->mDetail + ")";
         texts.push_back(text);

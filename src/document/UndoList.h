@@ -36,6 +36,9 @@ void BeginUndoGroup(int kind);
 // Names what the step just made did, for the undo history ("Cube", "8 \u2192 4.78 cm"): only
 // while the newest step is the one the latest AddUndo made.
 void SetNewestStepDetail(const std::string& detail);
+// Names the step just made after the command the user chose where its kind's name would not
+// ("Try to Make Faces Regular" for a spring model); same conditions as the detail.
+void SetNewestStepLabel(const std::string& label);
 void EndUndoGroup();
 void TrimUndoList();
 void ClearUndoList();

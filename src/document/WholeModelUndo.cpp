@@ -14,6 +14,7 @@
 #include "kernel/ViewTypes.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "operations/Augmenter.h"
 #include "operations/PolyConversion.h"
 #include "render/NewView.h"
 #include "render/OpenGLView.h"
@@ -60,6 +61,14 @@ int SwappedSide(int code)
                                              : code;
 }
 
+// The pane framed to an augmentation's preview: its copies stand out of the model, so that framing
+// is none the model was seen at.
+bool FramesAugmentationPreview(const Poly& poly, const ModelViewState& pane)
+{
+    const auto* augmenter = dynamic_cast<const Augmenter*>(poly.mAugmentation.get());
+    return augmenter && augmenter->mPreviewView && augmenter->mPreviewView == dynamic_cast<const NewView*>(&pane);
+}
+
 std::unique_ptr<WholeModelUndo::Roles> CaptureRoles(const Poly& poly)
 {
     if (gCapture)
@@ -70,7 +79,8 @@ std::unique_ptr<WholeModelUndo::Roles> CaptureRoles(const Poly& poly)
         roles->paneTypes.push_back(pane.GetViewType());
         roles->rotations4D.push_back(pane.GetRotation4D());
         WholeModelUndo::Roles::Camera& camera = roles->cameras.emplace_back();
-        if (const auto* gl = dynamic_cast<const OpenGLView*>(&pane); gl && !pane.FitPending())
+        if (const auto* gl = dynamic_cast<const OpenGLView*>(&pane);
+            gl && !pane.FitPending() && !FramesAugmentationPreview(poly, pane))
         {
             camera.snapshot.Save(*gl);
             // The pane's own size: its scroll bars come and go with the model it shows.

@@ -25,7 +25,7 @@ const FamilyMessages kCuploidMessages = {"Cuploid base must have less than 9999 
 const FamilyMessages kBlendMessages = {"Cupolaic blend base must have less than 9999 sides",
                                        "Illegal cupolaic blend base"};
 
-bool Check(int n, bool accepted, const FamilyMessages& messages, bool report)
+bool Check(int n, bool accepted, const FamilyMessages& messages, bool report, const std::string& why = {})
 {
     if (n > kMaxBaseSides)
     {
@@ -36,10 +36,36 @@ bool Check(int n, bool accepted, const FamilyMessages& messages, bool report)
     if (!accepted)
     {
         if (report)
-            ErrorMessage("%s", messages.illegal);
+            ErrorMessage("%s%s", messages.illegal, why.empty() ? "" : ("\n\n" + why).c_str());
         return false;
     }
     return true;
+}
+
+std::string BaseText(int n, int d)
+{
+    return d == 1 ? std::to_string(n) : std::to_string(n) + "/" + std::to_string(d);
+}
+
+// Why a cupola-like family refuses n/d, and what it takes: oddD is the parity its d must have.
+std::string CupolaLikeRefusal(const char* family, int n, int d, bool oddD, int leastN)
+{
+    const std::string base = BaseText(n, d);
+    std::string why;
+    if (n < leastN || d < 1 || d >= n)
+        why = "A " + std::string(family) + " base n/d needs n of at least " + std::to_string(leastN) +
+              " and d from 1 to n - 1.";
+    else if (Gcd(n, d) != 1 && oddD)
+        why = base + " has a common factor, so it is no single polygon.";
+    else if (n / d >= 6 || n / (n - d) >= 6)
+        why = "Around a base of " + base + " the triangles would lie flat or could not close up: n/d and n/(n - d) "
+              "must both stay below 6.";
+    else if ((d % 2 == 1) != oddD)
+        why = oddD ? "A base with an even d such as " + base + " makes a cuploid (the N-gonal Cuploid row)."
+                   : "A base with an odd d such as " + base + " makes a cupola (the N-gonal Cupola row).";
+    const char* allowed = oddD ? "Allowed: 2 to 5 sides, or a star n/d with odd d, such as 5/3, 7/3 or 7/5."
+                               : "Allowed: a star n/d with even d, such as 5/2, 5/4 or 7/4.";
+    return why.empty() ? allowed : why + "\n" + allowed;
 }
 
 // Equilateral triangles can meet above an {n/d} base, and above its complement {n/(n-d)}: the
@@ -120,17 +146,23 @@ bool CheckPyramidBase(int n, int d, bool report)
 
 bool CheckCupolaBase(int n, int d, bool report)
 {
-    return Check(n, n >= 2 && FitsCupolaTriangles(n, d) && d % 2 == 1 && Gcd(n, d) == 1, kCupolaMessages, report);
+    const bool accepted = n >= 2 && FitsCupolaTriangles(n, d) && d % 2 == 1 && Gcd(n, d) == 1;
+    return Check(n, accepted, kCupolaMessages, report,
+                 accepted || !report ? std::string() : CupolaLikeRefusal("cupola", n, d, true, 2));
 }
 
 bool CheckCuploidBase(int n, int d, bool report)
 {
-    return Check(n, n >= 3 && FitsCupolaTriangles(n, d) && d % 2 == 0, kCuploidMessages, report);
+    const bool accepted = n >= 3 && FitsCupolaTriangles(n, d) && d % 2 == 0;
+    return Check(n, accepted, kCuploidMessages, report,
+                 accepted || !report ? std::string() : CupolaLikeRefusal("cuploid", n, d, false, 3));
 }
 
 bool CheckCupolaicBlendBase(int n, int d, bool report)
 {
-    return Check(n, n >= 2 && FitsCupolaTriangles(n, d) && d % 2 == 1 && Gcd(n, d) == 1, kBlendMessages, report);
+    const bool accepted = n >= 2 && FitsCupolaTriangles(n, d) && d % 2 == 1 && Gcd(n, d) == 1;
+    return Check(n, accepted, kBlendMessages, report,
+                 accepted || !report ? std::string() : CupolaLikeRefusal("cupolaic blend", n, d, true, 2));
 }
 
 void AppendLayerToken(std::string& text, int m, int q, bool halfStep)

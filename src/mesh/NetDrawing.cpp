@@ -395,8 +395,10 @@ void Model3D::SelectFacelet(Face3D* face)
     {
         if (mPoly)
             mPoly->ClearSelection();
+        // A facelet is a face of the side it belongs to (a dual stellation's, a face of the dual),
+        // never a vertex of the other side: as such it takes a picture.
         if (mPoly && face->mElement)
-            mPoly->SelectElement(face->mElement, face->mElement->IsVert());
+            mPoly->SelectElement(face->mElement, false);
         if (face->mNet)
             mCurrentNet = face->mNet;
         else if (mNetTypes)

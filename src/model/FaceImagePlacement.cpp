@@ -61,6 +61,32 @@ std::vector<Vec3D> Corners(const FaceVert& face)
     return corners;
 }
 
+// The corners of the points' convex outline, counter-clockwise.
+std::vector<Vec2D> ConvexOutline2D(std::vector<Vec2D> points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const Vec2D& a, const Vec2D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto turn = [](const Vec2D& o, const Vec2D& a, const Vec2D& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<Vec2D> outline(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        while (k >= 2 && turn(outline[k - 2], outline[k - 1], points[i]) <= kTol)
+            --k;
+        outline[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;)
+    {
+        while (k >= lower && turn(outline[k - 2], outline[k - 1], points[i]) <= kTol)
+            --k;
+        outline[k++] = points[i];
+    }
+    outline.resize(k > 1 ? k - 1 : k);
+    return outline;
+}
+
 // A reach, when given, may take the face beyond its own corners.
 void AddFaceExtent(const Transform3D& frame, const FaceVert& face, Box2D& box, FaceReach reach = nullptr)
 {
@@ -315,25 +341,39 @@ void FitImageAroundModelSphere(FaceImage& image, const FaceVert& face, Poly& pol
     image.mVOffset = 0.0;
 }
 
-void FitImageWithinFace(FaceImage& image, const FaceVert& face)
+void FitImageWithinFace(FaceImage& image, const FaceVert& face, FaceReach reach)
 {
     image.mStretch = 1.0;
-    const std::vector<Vec3D> corners3 = Corners(face);
+    std::vector<Vec3D> corners3 = Corners(face);
+    Vec3D centre = face.mCentroid;
+    // A face reaching further is the outline of what it reaches, about its plane's centre.
+    if (std::vector<Vec2D> reached = reach ? reach(face) : std::vector<Vec2D>(); reached.size() >= 3)
+    {
+        const Transform3D local = face.GetLocalFrame(false);
+        corners3.clear();
+        for (const Vec2D& p : ConvexOutline2D(std::move(reached)))
+        {
+            Vec3D q;
+            local.Apply(q, Vec3D{p.x, p.y, 0.0});
+            corners3.push_back(q);
+        }
+        centre = local.t;
+    }
     if (corners3.size() < 3)
         return;
     const Transform3D placement = GetImagePlacement(image, face);
-    const Vec2D c = IntoFrame(placement, face.mCentroid);
+    const Vec2D c = IntoFrame(placement, centre);
     const double a = image.GetWidth();
     if (!(a > 0.0))
         return;
     std::vector<Vec2D> corners;
-    double reach = 0.0;
+    double extent = 0.0;
     for (const Vec3D& p : corners3)
     {
         corners.push_back(IntoFrame(placement, p));
-        reach = std::max({reach, std::fabs(corners.back().x - c.x), std::fabs(corners.back().y - c.y)});
+        extent = std::max({extent, std::fabs(corners.back().x - c.x), std::fabs(corners.back().y - c.y)});
     }
-    const double R = 1.0 + reach;
+    const double R = 1.0 + extent;
     const Vec2D half = a >= 1.0 ? Vec2D{R * a, R} : Vec2D{R, R / a};
     // The rising and the falling diagonal of the largest rectangle.
     const Vec2D diagonals[2][2] = {{{c.x - half.x, c.y - half.y}, {c.x + half.x, c.y + half.y}},

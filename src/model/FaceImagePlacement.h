@@ -64,7 +64,13 @@ void FitImageAroundModel(FaceImage& image, const FaceVert& face, const Poly& pol
                          const std::vector<Vec3D>* points = nullptr);
 // A radius above 0 stands for the model's: a stellation pane's.
 void FitImageAroundModelSphere(FaceImage& image, const FaceVert& face, Poly& poly, double radius = 0.0);
-void FitImageWithinFace(FaceImage& image, const FaceVert& face);
+// With a reach that takes the face further, the image is fitted within the outline of what it
+// reaches, about the face's plane centre.
+void FitImageWithinFace(FaceImage& image, const FaceVert& face, FaceReach reach);
+inline void FitImageWithinFace(FaceImage& image, const FaceVert& face)
+{
+    FitImageWithinFace(image, face, nullptr);
+}
 
 // Lays the image's stored placement along the direction of the selection (a face's normal: square-on
 // that face); nothing for a zero direction.

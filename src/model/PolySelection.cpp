@@ -111,7 +111,8 @@ void Poly::SetShowDual(bool showDual)
         if (!(shell.ViewTypeCode(view) & kTitledViewBits))
             continue;
         shell.UpdateViewTitle(view);
-        shell.RequestViewFit(view, 0);
+        // Such a pane now shows the other side's nets or diagram: fitted to it, as a new model is.
+        shell.RequestViewFit(view, 1);
     }
     shell.InfoNeedsUpdate(7);
 }

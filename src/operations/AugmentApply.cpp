@@ -137,10 +137,12 @@ std::unique_ptr<SimplePoly> CreateAugmentedPoly(uint32_t flags, Augmenter& augme
         result->BlendCoplanarFaces(SimplePoly::kBlendAsk, nullptr, nullptr);
     result->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepRealSize;
     const char* name = poly->GetNameFor(dual);
+    const bool excavated = (flags & Augmenter::kExcavate) != 0;
     if (name && *name)
-        result->NameAsNewModel(AugmentedModelName(*poly, name, copies).c_str());
+        result->NameAsNewModel(
+            (excavated ? ExcavatedModelName(name, copies) : AugmentedModelName(*poly, name, copies)).c_str());
     else
-        result->NameAsNewModel("", "Augmented ", true);
+        result->NameAsNewModel("", excavated ? "Excavated " : "Augmented ", true);
     if (poly->mFlags & Poly::kIs4D)
         result->mFlags |= SimplePoly::kFrom4D;
     return result;

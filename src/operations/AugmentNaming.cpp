@@ -26,6 +26,37 @@ const CountWord kCountWords[] = {{"Parabiaugmented ", 2}, {"Metabiaugmented ", 2
 const char* const kPrefixes[] = {"", "Augmented ", "Biaugmented ", "Triaugmented ", "Tetraaugmented ",
                                  "Pentaaugmented ", "Hexaaugmented "};
 
+// Longest first, as above.
+const char* const kExcavatedPrefixes[] = {"", "Excavated ", "Biexcavated ", "Triexcavated ", "Tetraexcavated ",
+                                          "Pentaexcavated ", "Hexaexcavated "};
+
+// The faces that the catalogue's counted names augment on each base solid (its Johnson solids: the
+// dodecahedron's pentagons, the prisms' squares ...): a copy put on any other face, such as a face of
+// an earlier copy, is not one more of them.
+struct CountedBase
+{
+    const char* name;
+    int sides;
+};
+const CountedBase kCountedBases[] = {
+    {"Tetrahedron", 3},      {"Cube", 4},           {"Octahedron", 3},      {"Dodecahedron", 5},
+    {"Icosahedron", 3},      {"Triangular Prism", 4}, {"Pentagonal Prism", 4}, {"Hexagonal Prism", 4},
+    {"Truncated Tetrahedron", 6}, {"Truncated Cube", 8}, {"Truncated Dodecahedron", 10}};
+
+// Whether a copy stands on a face other than those the counted name of the base augments.
+bool LeavesTheCountedFaces(const std::string& base, const std::vector<Augmenter::Copy>& copies)
+{
+    for (const CountedBase& b : kCountedBases)
+        if (base == b.name)
+        {
+            for (const Augmenter::Copy& copy : copies)
+                if (copy.colorMatches && copy.face->mNumSides != b.sides)
+                    return true;
+            return false;
+        }
+    return false;
+}
+
 // How many augmentations the name counts, the rest of the name left in name.
 int TakeCount(std::string& name)
 {
@@ -135,6 +166,25 @@ std::string TwoPositions(const Poly& poly, int previous, const std::vector<Augme
 }
 }  // namespace
 
+std::string ExcavatedModelName(const std::string& base, const std::vector<Augmenter::Copy>& copies)
+{
+    std::string rest = base;
+    int previous = 0;
+    for (size_t k = 1; k < std::size(kExcavatedPrefixes) && previous == 0; ++k)
+        if (rest.compare(0, std::strlen(kExcavatedPrefixes[k]), kExcavatedPrefixes[k]) == 0)
+        {
+            rest.erase(0, std::strlen(kExcavatedPrefixes[k]));
+            previous = int(k);
+        }
+    int added = 0;
+    for (const Augmenter::Copy& copy : copies)
+        added += copy.colorMatches ? 1 : 0;
+    const int total = previous + added;
+    if (total >= 1 && total < int(std::size(kExcavatedPrefixes)))
+        return kExcavatedPrefixes[total] + rest;
+    return "Excavated " + rest + " (" + std::to_string(total) + " faces)";
+}
+
 std::string AugmentedModelName(const Poly& poly, const std::string& base, const std::vector<Augmenter::Copy>& copies)
 {
     std::string rest = base;
@@ -143,7 +193,7 @@ std::string AugmentedModelName(const Poly& poly, const std::string& base, const 
     for (const Augmenter::Copy& copy : copies)
         added += copy.colorMatches ? 1 : 0;
     const int total = previous + added;
-    if (total < 1 || total >= int(std::size(kPrefixes)))
+    if (total < 1 || total >= int(std::size(kPrefixes)) || (previous > 0 && LeavesTheCountedFaces(rest, copies)))
         return "Augmented " + base;
     std::string prefix = kPrefixes[total];
     if (total == 2)

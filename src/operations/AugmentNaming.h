@@ -13,3 +13,7 @@ class Poly;
 // "Orthobiaugmented" on neighbouring faces, "Metabiaugmented" otherwise). base is the name of the side
 // augmented (may be empty); copies are this augmentation's.
 std::string AugmentedModelName(const Poly& poly, const std::string& base, const std::vector<Augmenter::Copy>& copies);
+
+// An excavation's name, counted the same way ("Excavated", "Biexcavated" ... and past six "Excavated
+// Cube (8 faces)"): digging in is no augmentation.
+std::string ExcavatedModelName(const std::string& base, const std::vector<Augmenter::Copy>& copies);

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace
@@ -39,6 +41,66 @@ bool CornersMet(const Poly& poly, const SimplePoly& result)
                 !Vec3Equal(before[size_t(byX[i])], before[size_t(byX[j])], kMatchTol))
                 return true;
         }
+    }
+    return false;
+}
+
+// Newell's normal of the face through the given positions of its corners (indexed as the result's
+// vertices); zero for a face whose corners are missing.
+Vec3D FaceNormal(const SimpleFace& face, const std::vector<Vec3D>& positions)
+{
+    Vec3D normal;
+    for (int k = 0; k < face.mNum; ++k)
+    {
+        const SimpleVert* a = face.GetVert(k);
+        const SimpleVert* b = face.GetVert((k + 1) % face.mNum);
+        if (!a || !b || size_t(a->GetIndex()) >= positions.size() || size_t(b->GetIndex()) >= positions.size())
+            return Vec3D();
+        const Vec3D& p = positions[size_t(a->GetIndex())];
+        const Vec3D& q = positions[size_t(b->GetIndex())];
+        normal.x += (p.y - q.y) * (p.z + q.z);
+        normal.y += (p.z - q.z) * (p.x + q.x);
+        normal.z += (p.x - q.x) * (p.y + q.y);
+    }
+    Vec3Normalize(normal);
+    return normal;
+}
+
+// Whether settling laid two neighbouring faces that were at an angle into one plane: a geodesic
+// sphere's triangles become equilateral only by lying flat in the faces of the solid it was cut from,
+// which is that solid cut up, not the model made regular.
+bool NeighboursFlattened(const Poly& poly, const SimplePoly& result)
+{
+    constexpr double kFlat = 1e-6;
+    std::vector<Vec3D> before, after;
+    for (const FaceVert* v = poly.mVerts.mFirst; v; v = v->mNext)
+        before.push_back(v->mPoint);
+    for (int i = 0; i < result.mNumVerts; ++i)
+        after.push_back(result.mVerts[i].mPos);
+    if (before.size() != after.size())
+        return false;
+    std::map<std::pair<int, int>, std::vector<int>> facesAtEdge;
+    for (int f = 0; f < result.mNumFaces; ++f)
+    {
+        const SimpleFace& face = result.mFaces[f];
+        if ((face.mFlags & SimpleElem::kTemp) || face.mNum < 3)
+            continue;
+        for (int k = 0; k < face.mNum; ++k)
+        {
+            const int a = SimpleVert::GetIndex(face.GetVert(k));
+            const int b = SimpleVert::GetIndex(face.GetVert((k + 1) % face.mNum));
+            facesAtEdge[{std::min(a, b), std::max(a, b)}].push_back(f);
+        }
+    }
+    for (const auto& [edge, faces] : facesAtEdge)
+    {
+        if (faces.size() != 2)
+            continue;
+        const SimpleFace& f0 = result.mFaces[faces[0]];
+        const SimpleFace& f1 = result.mFaces[faces[1]];
+        if (Vec3Dot(FaceNormal(f0, after), FaceNormal(f1, after)) > 1.0 - kFlat &&
+            Vec3Dot(FaceNormal(f0, before), FaceNormal(f1, before)) < 1.0 - kFlat)
+            return true;
     }
     return false;
 }
@@ -122,6 +184,12 @@ bool MakeFacesRegular(Poly* poly)
     {
         ErrorMessage("Try to Make Faces Regular can't work on this model: its faces become regular only when it "
                      "folds onto itself, bringing separate corners together.");
+        return false;
+    }
+    if (NeighboursFlattened(*poly, *result))
+    {
+        ErrorMessage("Try to Make Faces Regular can't work on this model: its faces become regular only when "
+                     "neighbouring faces lie flat in one plane.");
         return false;
     }
     if (!FacesAreRegular(*result))

@@ -72,15 +72,21 @@ bool CreateWatermanPoly(Poly* current, int centre, int root, bool is4D)
         std::unique_ptr<Polytope4D> polytope = CreateWatermanPolytope4D(centre, root);
         if (!polytope)
             return false;
+        // The polytope comes at radius 1 with its lattice size beside it: taken as the scale, the
+        // lattice points keep their whole-number coordinates in cm, as in 3D.
         hull = std::make_unique<SimplePoly>();
-        hull->InitFromPolytope4D(std::move(polytope), false);
+        hull->mScale = 1.0;
+        hull->InitFromPolytope4D(std::move(polytope), true);
     }
     else
+    {
         hull = CreateWatermanHull(centre, root);
+        // The model arrives at scale 1; the scale before goes with the step's undo, not lost ahead of it.
+        if (hull)
+            hull->mScale = 1.0;
+    }
     if (!hull)
         return false;
-    // The model arrives at scale 1; the scale before goes with the step's undo, not lost ahead of it.
-    hull->mScale = 1.0;
     char name[64];
     char dualName[64];
     GetWatermanNames(centre, root, is4D, name, dualName, int(sizeof name));

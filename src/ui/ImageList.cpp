@@ -242,10 +242,15 @@ void ApplyImageChoices(FaceVert* element, int mode, const ImageOptions& o, const
     // "No change" leaves the scale when changing images; a new image gets a guess.
     if (scale == 0 && mode <= 2)
         scale = image->mProjection == FaceImage::kProjectEachFace || o.applyTo == 0 ? 1 : 2;
-    if (scale == 1)
-        FitImageWithinFace(*image, *face);
+    // Put on in a stellation pane, the picture goes on the face as the stellation shows it: the guess
+    // spans the stellated face, whose core the stellation may hide.
+    const FaceReach reach = ActivePaneFaceReach();
+    if (chosen[kImageGroupScale] == 0 && scale == 1 && reach && !reach(*face).empty())
+        FitImageAroundFace(*image, *face, reach);
+    else if (scale == 1)
+        FitImageWithinFace(*image, *face, reach);
     else if (scale == 2)
-        FitImageAroundSameImage(*image, *face);
+        FitImageAroundSameImage(*image, *face, reach);
     shell.CloseUndo();
 }
 

@@ -131,6 +131,11 @@ bool ActivePaneIsStellated()
     return view && ViewTypeHasAll(view->GetViewType(), kViewFamilyStellation);
 }
 
+void FitWithinFaceOfTarget(FaceImage& image, const FaceVert& face)
+{
+    FitImageWithinFace(image, face, ActivePaneFaceReach());
+}
+
 void FitAroundFaceOfTarget(FaceImage& image, const FaceVert& face)
 {
     FitImageAroundFace(image, face, ActivePaneIsStellated() ? StellatedFaceReach : nullptr);
@@ -177,6 +182,11 @@ void FitAroundSphereOfTarget(FaceImage& image, const FaceVert& face)
 }
 }  // namespace
 
+FaceReach ActivePaneFaceReach()
+{
+    return ActivePaneIsStellated() ? StellatedFaceReach : nullptr;
+}
+
 void OrientImageTowardsSelection(FaceImage& image, bool alignHeight)
 {
     auto* view = dynamic_cast<CPolyView*>(NewView::GetActiveView());
@@ -207,7 +217,7 @@ void BindImagePlacementCommands(wxEvtHandler* frame)
     BindMenu(frame, kCmdImageAlignHeight, [] { OrientTowardsSelection(true); });
     EnableWithImage(frame, kCmdImageAlignHeight, nullptr, projected);
 
-    const std::pair<int, FitFunction> fits[6] = {{kCmdFitImageWithinFace, FitImageWithinFace},
+    const std::pair<int, FitFunction> fits[6] = {{kCmdFitImageWithinFace, FitWithinFaceOfTarget},
                                                  {kCmdFitImageAroundFace, FitAroundFaceOfTarget},
                                                  {kCmdFitImageAroundFaceCircle, FitAroundFaceCircleOfTarget},
                                                  {kCmdFitImageAroundSameImage, FitAroundSameImageOfTarget},

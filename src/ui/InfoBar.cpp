@@ -10,6 +10,7 @@
 #include "kernel/Messages.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
+#include "kernel/UnitSettings.h"
 #include "kernel/WaitCursor.h"
 #include "model/CompoundPart.h"
 #include "model/Edge.h"
@@ -109,6 +110,35 @@ void SelectHook(int kind, int index, bool dual)
 {
     if (gBar)
         gBar->SelectElementItem(kind, index, dual);
+}
+
+// What the rows describe, to tell whether it changed while they were being built.
+struct RowsSourceState
+{
+    const Poly* poly = nullptr;
+    const void* polytope = nullptr;
+    int faces = 0, verts = 0;
+    bool showDual = false;
+    double scale = 0.0;
+    std::string baseName, dualName;
+    bool operator==(const RowsSourceState&) const = default;
+};
+
+RowsSourceState RowsSource()
+{
+    RowsSourceState state;
+    state.scale = GetUnitSettings().GetScale();
+    if (const Poly* poly = GetCurrentPoly())
+    {
+        state.poly = poly;
+        state.polytope = poly->mPolytope.get();
+        state.faces = poly->mFaces.mCount;
+        state.verts = poly->mVerts.mCount;
+        state.showDual = poly->mShowDual;
+        state.baseName = poly->mBaseName;
+        state.dualName = poly->mDualName;
+    }
+    return state;
 }
 
 void IdleHook()
@@ -313,8 +343,21 @@ void InfoBar::UpdateIfNeeded()
     auto* shell = dynamic_cast<AppShell*>(&GetShell());
     if (!gBar || !shell)
         return;
-    const int mask = shell->PeekInfoMask();
-    if (mask && gBar->Rebuild(mask))
+    // Rows being built pump events: what is told meanwhile waits for them to finish.
+    if (gRebuilding)
+        return;
+    const int mask = shell->TakeInfoMask();
+    if (!mask)
+        return;
+    const RowsSourceState source = RowsSource();
+    if (!gBar->Rebuild(mask))
+    {
+        shell->InfoNeedsUpdate(mask);
+        return;
+    }
+    // Building the rows tells of the stellation or nets it made for them, which they show; a model,
+    // name or size changed meanwhile (a 4D build finishing in those events) needs rows of its own.
+    if (RowsSource() == source)
         shell->TakeInfoMask();
 }
 

@@ -203,7 +203,10 @@ StellationPlanesDialog::StellationPlanesDialog(wxWindow* parent, Poly* poly, Ste
                 mReflection->SetSelection(int(i));
 
     if (stellation)
+    {
+        mDualSide = stellation->IsDual();
         CollectStellationPlanes(*stellation, GetUnitSettings().GetScale(), mRows);
+    }
     ShowRows();
     SetSizerAndFit(top);
 }
@@ -432,6 +435,8 @@ bool StellationPlanesDialog::Commit()
     std::unique_ptr<SimplePoly> solid = BuildPlanesSolid(mRows, mRotation->GetSelection(), fold, reflection);
     if (!solid || !mPoly)
         return false;
+    // Named as the other constructions are, so that the title, the panes and the Info bar agree.
+    solid->NameAsNewModel(mPoly->GetNameFor(mDualSide), "Stellation Planes of ");
     Shell& shell = GetShell();
     shell.AddUndo(kUndoStellationPlanes, false);
     if (!CreatePoly(solid.get(), mPoly, false, true))

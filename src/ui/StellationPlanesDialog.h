@@ -72,6 +72,7 @@ private:
     void DeleteRow(int k);
 
     Poly* mPoly;
+    bool mDualSide = false;  // the planes came from the dual's faces
     PlaneList mRows;
     int mFirstVisible = 0;
 

@@ -484,6 +484,18 @@ void CPolyView::Bind4DCommands()
     {
         const auto preset = d.preset;
         Bind(wxEVT_MENU, [this, preset](wxCommandEvent&) { CutAcross4D(GetViewPolytope4D(), preset); }, d.command);
+        // Marked while the section cuts across what the item would cut across now.
+        Bind(
+            wxEVT_UPDATE_UI,
+            [this, preset](wxUpdateUIEvent& event) {
+                Polytope4D* polytope = GetViewPolytope4D();
+                Vec4D direction, normal;
+                GetSceneParameters().sliceMatrix.GetColumn(normal, 3);
+                const bool found = polytope && (polytope->*preset)(direction);
+                const double length = found ? Vec4Length(direction) : 0.0;
+                event.Check(length > kTol && Vec4Dot(direction, normal) > (1.0 - kTol) * length);
+            },
+            d.command);
     }
     Bind(
         wxEVT_MENU,

@@ -416,6 +416,6 @@ TEST_F(LibraryEntryTest, SpringDescriptions)
     // Invalid parameters give no description, after the family's message.
     cupola.mPage1 = 2;
     EXPECT_FALSE(L::GetSpringDesc(&cupola));
-    EXPECT_EQ(scope.services.LastCall()->text, "Illegal cupola base");
+    EXPECT_EQ(scope.services.LastCall()->text.rfind("Illegal cupola base\n\n", 0), 0u);
 }
 }  // namespace library_entry_test

@@ -151,7 +151,43 @@ TEST(SpringFamilyDescTest, ChecksAcceptTheFamiliesBases)
     EXPECT_FALSE(PrismSpringDesc(10000, 1));
     EXPECT_EQ(scope.services.LastCall()->text, "Prism base must have less than 9999 sides");
     EXPECT_FALSE(CupolaicBlendSpringDesc(5, 2));
-    EXPECT_EQ(scope.services.LastCall()->text, "Illegal cupolaic blend base");
+    EXPECT_EQ(scope.services.LastCall()->text.rfind("Illegal cupolaic blend base\n\n", 0), 0u);
+}
+
+// A refused cupola-like base says why, and which bases the family takes.
+TEST(SpringFamilyDescTest, RefusedCupolaBasesSayWhyAndWhatIsAllowed)
+{
+    struct Case
+    {
+        bool (*check)(int, int, bool);
+        int n, d;
+        const char* heading;
+        const char* why;
+        const char* allowed;
+    };
+    const Case kCases[] = {
+        {CheckCupolaBase, 6, 1, "Illegal cupola base", "Around a base of 6 the triangles would lie flat", "2 to 5 sides"},
+        {CheckCupolaBase, 7, 2, "Illegal cupola base", "makes a cuploid (the N-gonal Cuploid row)", "such as 5/3, 7/3"},
+        {CheckCupolaBase, 9, 3, "Illegal cupola base", "9/3 has a common factor", "2 to 5 sides"},
+        {CheckCupolaBase, 5, 5, "Illegal cupola base", "d from 1 to n - 1", "2 to 5 sides"},
+        {CheckCuploidBase, 7, 3, "Illegal cuploid base", "makes a cupola (the N-gonal Cupola row)", "such as 5/2"},
+        {CheckCupolaicBlendBase, 13, 2, "Illegal cupolaic blend base", "n/d and n/(n - d) must both stay below 6",
+         "2 to 5 sides"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.heading) + " " + std::to_string(c.n) + "/" + std::to_string(c.d));
+        ScopedScriptedServices scope;
+        EXPECT_FALSE(c.check(c.n, c.d, true));
+        ASSERT_EQ(scope.services.CountCalls("MessageBox"), 1);
+        const std::string& text = scope.services.LastCall("MessageBox")->text;
+        EXPECT_EQ(text.rfind(std::string(c.heading) + "\n\n", 0), 0u) << text;
+        EXPECT_NE(text.find(c.why), std::string::npos) << text;
+        EXPECT_NE(text.find(c.allowed), std::string::npos) << text;
+    }
+    // The star cupolae of the list pass the same check.
+    for (const auto& [n, d] : {std::pair{5, 3}, {7, 3}, {7, 5}, {4, 3}})
+        EXPECT_TRUE(CheckCupolaBase(n, d, false)) << n << "/" << d;
 }
 
 TEST(SpringFamilyDescTest, DescriptionsMakeTheCatalogueCounts)

@@ -366,6 +366,80 @@ TEST_F(AugmentCommandTest, AugmentingTheDualPaneTurnsItToTheBaseModel)
               "Changed from dual to base view, so that you\ncan see the result of your augmentation.");
 }
 
+// Pyramids dug into the dodecahedron are named for what was done: one, two, then all twelve faces
+// (the solid of 60 triangles, 90 edges and 32 corners).
+TEST_F(AugmentCommandTest, ExcavationsAreNamedExcavatedWithTheirCount)
+{
+    struct Case
+    {
+        int which;  // 0 the selected face, 1 all faces of its type
+        int faces, edges, verts;
+        const char* name;
+    };
+    const Case kCases[] = {{0, 16, 35, 21, "Excavated Dodecahedron"},
+                           {0, 20, 40, 22, "Biexcavated Dodecahedron"},
+                           {1, 60, 90, 32, "Excavated Dodecahedron (12 faces)"}};
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Dodecahedron", nullptr, false)));
+    Vec3D first;
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        // The second dig goes opposite the first, into a pentagon still whole.
+        FaceVert* face = Current().mFaces.mFirst;
+        if (c.faces == 20)
+        {
+            while (face && !(face->mNumSides == 5 && Vec3Dot(face->mCentroid, first) < 0.0))
+                face = face->mNext;
+        }
+        ASSERT_NE(face, nullptr);
+        first = face->mCentroid;
+        if (c.which == 1)
+        {
+            ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Dodecahedron", nullptr, false)));
+        }
+        GetFaceStellation(Current())->SetSelectedFace(c.which == 1 ? Current().mFaces.mFirst : face);
+        RunWithDialog([&](AugmentDialog& dialog) {
+            Choose(dialog.SourceRadio(0));
+            Choose(dialog.WhichRadio(c.which));
+            Choose(dialog.DirectionRadio(1));
+            DialogDriver::Click(dialog.FindWindow(wxID_OK));
+        });
+        EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
+        EXPECT_EQ(Current().mFaces.mCount, c.faces);
+        EXPECT_EQ(Current().mEdges.count, c.edges);
+        EXPECT_EQ(Current().mVerts.mCount, c.verts);
+        EXPECT_NE(Current().FindConvexity(), 1);
+        EXPECT_STREQ(Current().GetBaseName(), c.name);
+    }
+}
+
+// The counted names say how many of the base solid's own faces carry a solid: a pyramid put on a
+// triangle of an earlier pyramid is no second augmentation of the dodecahedron's pentagons, and the
+// model is named after what it was made from.
+TEST_F(AugmentCommandTest, APyramidOnAnEarlierPyramidIsNotCountedAsAnotherAugmentation)
+{
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Dodecahedron", nullptr, false)));
+    const auto pyramidOn = [&](int sides) {
+        FaceVert* face = Current().mFaces.mFirst;
+        while (face && face->mNumSides != sides)
+            face = face->mNext;
+        ASSERT_NE(face, nullptr);
+        GetFaceStellation(Current())->SetSelectedFace(face);
+        RunWithDialog([&](AugmentDialog& dialog) {
+            Choose(dialog.SourceRadio(0));
+            Choose(dialog.WhichRadio(0));
+            Choose(dialog.DirectionRadio(0));
+            DialogDriver::Click(dialog.FindWindow(wxID_OK));
+        });
+        EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
+    };
+    pyramidOn(5);
+    EXPECT_STREQ(Current().GetBaseName(), "Augmented Dodecahedron");
+    pyramidOn(3);
+    EXPECT_EQ(Current().mVerts.mCount, 22);
+    EXPECT_STREQ(Current().GetBaseName(), "Augmented Augmented Dodecahedron");
+}
+
 // Two pyramids on the dodecahedron and two cupolae on the truncated dodecahedron's decagons, each
 // applied with the dialog's answers as they come (only the solid and "Selected face only" chosen)
 // and Enter in the preview: the second on the face opposite the first gives the parabiaugmented

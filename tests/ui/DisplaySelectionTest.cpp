@@ -311,6 +311,18 @@ TEST_F(DisplaySelectionTest, NextFaceTypeStepsAndWraps)
     EXPECT_EQ(SelectedSides(), 3);
 }
 
+// With nothing selected the command selects a face of the next type, where the user sees it.
+TEST_F(DisplaySelectionTest, NextFaceTypeFromNoSelectionSelectsAFace)
+{
+    Current().ClearSelection();
+    const int sides = Current().GetStellationFace()->mNumSides;
+    RunCommand(kCmdSelectNextFaceType);
+    const FaceVert* selected = Current().mSelectedElement ? Current().mSelectedElement->AsFaceVert() : nullptr;
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(selected->IsFace());
+    EXPECT_EQ(selected->mNumSides, sides == 3 ? 4 : 3);
+}
+
 TEST_F(DisplaySelectionTest, OneFaceTypeIsSaidAndTheSelectionStays)
 {
     Open("Icosahedron");
@@ -540,7 +552,11 @@ TEST_F(DisplaySelectionTest, GoToVariationMirrorsAChiralModelInOneStep)
     RunCommand(kCmdGoToVariation);
     mDocument->FinishAllTransitions();
     EXPECT_EQ(GetUndoStepCount(), steps + 1);
-    EXPECT_NE(UndoMenuText(false).find("Go To Variation"), std::string::npos) << UndoMenuText(false);
+    // Named as the user chose it, in the menu, the history and the note after undoing.
+    EXPECT_EQ(UndoMenuText(false), "&Undo Create Mirror Image");
+    bool more = false;
+    ASSERT_FALSE(UndoHistoryTexts(true, more).empty());
+    EXPECT_EQ(UndoHistoryTexts(true, more).front(), "&Undo Create Mirror Image");
     EXPECT_EQ(Current().mFaces.mCount, 38);
     EXPECT_EQ(Current().mVerts.mCount, 24);
     EXPECT_TRUE(SamePointSet(VertexPoints(Current()), mirrored));
@@ -559,6 +575,7 @@ TEST_F(DisplaySelectionTest, GoToVariationMakesThePseudoRhombicuboctahedronAndRe
     RunCommand(kCmdGoToVariation);
     mDocument->FinishAllTransitions();
     EXPECT_EQ(GetUndoStepCount(), steps + 1);
+    EXPECT_EQ(UndoMenuText(false), "&Undo Create Pseudo Version");
 
     // The elongated square gyrobicupola: one cupola turned by 45 degrees, symmetry D4d.
     const Poly& pseudo = Current();

@@ -935,6 +935,38 @@ TEST_F(InfoBarTest, BarShownAgainDuringABuildRebuildsOnce)
     EXPECT_TRUE(HasRow("9 cells of 2 types"));
 }
 
+// A model changed while the rows are being built (the build pumps events, and a 4D build or a
+// size change may come in them) is shown at the next rebuild: the rows just built may describe what
+// was there before. What the rows' own building tells (the stellation it made) asks for none.
+TEST_F(InfoBarTest, AChangeDuringARebuildIsShownAtTheNext)
+{
+    FastProgressClock clock;
+    ScriptedServices pumping;
+    UserServices* previous = SetServices(&pumping);
+    Open("Icosahedron");
+    Update();
+    int pumps = 0;
+    pumping.onPump = [&] {
+        if (++pumps == 1)
+            GetUnitSettings().SetScale(2.0, false);
+    };
+    SetInfoExpanded(kInfoStellation, true);
+    GetShell().InfoNeedsUpdate(15);
+    const int before = Bar()->GetRebuildCount();
+    Update();
+    pumping.onPump = nullptr;
+    SetServices(previous);
+    ASSERT_GT(pumps, 0);
+    EXPECT_EQ(Bar()->GetRebuildCount(), before + 1);
+    EXPECT_NE(mShell.PeekInfoMask(), 0);
+    Update();
+    EXPECT_EQ(Bar()->GetRebuildCount(), before + 2);
+    EXPECT_EQ(mShell.PeekInfoMask(), 0);
+    EXPECT_EQ(RowStarting("Radius: "), "Radius: 2 cm");
+    Update();
+    EXPECT_EQ(Bar()->GetRebuildCount(), before + 2);
+}
+
 // Kit style: the cube takes a ball per vertex, a rod per edge and six square panels, which the kit
 // colours make blue; its dual, the octahedron, eight green triangles.
 TEST_F(InfoBarTest, KitRowsCountBallsRodsAndPanels)

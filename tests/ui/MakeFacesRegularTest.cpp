@@ -137,9 +137,10 @@ TEST_F(MakeFacesRegularTest, TheBoxBecomesTheCubeAsOneUndoStep)
     EXPECT_NEAR(after.longest, after.shortest, 1e-6 * after.longest);
     EXPECT_STREQ(SymGroup::GetSchoenflies(Current().GetSymGroup()), "Oh");
     EXPECT_EQ(GetUndoStepCount(), 1);
-    EXPECT_EQ(UndoMenuText(false), "&Undo Create Spring Model");
+    EXPECT_EQ(UndoMenuText(false), "&Undo Try to Make Faces Regular");
 
     UndoList::Undo();
+    EXPECT_EQ(RedoMenuText(false), "&Redo Try to Make Faces Regular");
     const EdgeRange undone = Edges();
     EXPECT_NEAR(undone.longest / undone.shortest, 1.3, 1e-9);
     EXPECT_STREQ(SymGroup::GetSchoenflies(Current().GetSymGroup()), "D4h");
@@ -190,6 +191,38 @@ TEST_F(MakeFacesRegularTest, ATorusThatOnlyFoldsFlatIsRefusedAndKept)
     EXPECT_EQ(UndoMenuText(false), "&Undo Create New Model");
     ASSERT_EQ(Current().mVerts.mCount, int(before.size()));
     EXPECT_EQ(Current().mFaces.mCount, 24 * 12);
+    size_t k = 0;
+    for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext, ++k)
+        EXPECT_TRUE(Vec3Equal(v->mPoint, before[k], 1e-12)) << k;
+}
+
+// The frequency-2 geodesic icosahedron has equilateral triangles only when the six-valent corners sink
+// to the icosahedron's edge midpoints and each four triangles lie flat in one of its faces: that is
+// the icosahedron cut up, not a regular-faced model of the geodesic sphere, so it is refused.
+TEST_F(MakeFacesRegularTest, AGeodesicSphereWhoseFacesWouldLieFlatIsRefusedAndKept)
+{
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Icosahedron", nullptr, false)));
+    mServices.services.PushAnswer(2);
+    RunCommand(kCmdCreateGeodesicSphere);
+    ASSERT_EQ(Current().mFaces.mCount, 80);
+    ASSERT_EQ(Current().mVerts.mCount, 42);
+    const std::string name = Current().GetBaseName();
+    std::vector<Vec3D> before;
+    for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext)
+        before.push_back(v->mPoint);
+    const int steps = GetUndoStepCount();
+    const std::string undoText = UndoMenuText(false);
+    mServices.services.Clear();
+
+    RunCommand(kCmdMakeFacesRegular);
+    ASSERT_EQ(mServices.services.CountCalls("MessageBox"), 1);
+    const ScriptedServices::Call* message = mServices.services.LastCall("MessageBox");
+    EXPECT_EQ(message->caption, "Error");
+    EXPECT_NE(message->text.find("neighbouring faces lie flat in one plane"), std::string::npos) << message->text;
+    EXPECT_EQ(Current().GetBaseName(), name);
+    EXPECT_EQ(GetUndoStepCount(), steps);
+    EXPECT_EQ(UndoMenuText(false), undoText);
+    ASSERT_EQ(Current().mVerts.mCount, int(before.size()));
     size_t k = 0;
     for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext, ++k)
         EXPECT_TRUE(Vec3Equal(v->mPoint, before[k], 1e-12)) << k;

@@ -190,6 +190,32 @@ TEST_F(ModelSizeTest, LibraryModelsOpenAtTheChosenSizeAfterEveryConstruction)
              });
          },
          std::sqrt(2.0) / 8.0},
+        // The 4D one likewise: the 24-cell of the points (±1, ±1, 0, 0).
+        {"4D Waterman", "Cube", nullptr,
+         [&] {
+             RunWithDialog<WatermanDialog>(kCmdCreateWatermanPolyhedron, [](WatermanDialog& dialog) {
+                 dialog.RootBox()->SetValue("1");
+                 dialog.CentreButton(0)->SetValue(true);
+                 dialog.FourDBox()->SetValue(true);
+                 DialogDriver::Click(dialog.FindWindow(wxID_OK));
+             });
+         },
+         std::sqrt(2.0) / 8.0},
+        // Root 3 (squared radius 6) made regular-faced: the rhombicuboctahedron at the radius it had.
+        {"regular faces", "Cube",
+         [&] {
+             RunWithDialog<WatermanDialog>(kCmdCreateWatermanPolyhedron, [](WatermanDialog& dialog) {
+                 dialog.RootBox()->SetValue("3");
+                 dialog.CentreButton(0)->SetValue(true);
+                 dialog.FourDBox()->SetValue(false);
+                 DialogDriver::Click(dialog.FindWindow(wxID_OK));
+             });
+         },
+         [&] {
+             RunCommand(kCmdMakeFacesRegular);
+             EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+         },
+         std::sqrt(6.0) / 8.0},
     };
     for (const SizeCase& c : cases)
     {
@@ -227,6 +253,27 @@ TEST_F(ModelSizeTest, LibraryModelsOpenAtTheChosenSizeAfterEveryConstruction)
         EXPECT_NEAR(Scale(), built, 1e-12) << "undo of the library open";
         UndoList::Redo();
         EXPECT_DOUBLE_EQ(Scale(), 8.0) << "redo of the library open";
+    }
+}
+
+// A model typed in the chooser as a vertex configuration that no library row answers is matched
+// from it: it too opens at the size the user chose, whatever size a construction left (the
+// icosidodecahedron after a regular-faced Waterman polyhedron kept its radius).
+TEST_F(ModelSizeTest, AModelTypedAsAConfigurationOpensAtTheChosenSize)
+{
+    Open("Cube");
+    ChooseRadius("8");
+    for (const char* typed : {"3.5.3.5", "4.4.7"})
+    {
+        SCOPED_TRACE(typed);
+        GetUnitSettings().SetScale(2.5, false);
+        ClearUndoList();
+        ASSERT_TRUE(mDocument->OpenModelByName(typed));
+        EXPECT_DOUBLE_EQ(Scale(), 8.0);
+        UndoList::Undo();
+        EXPECT_DOUBLE_EQ(Scale(), 2.5) << "undo";
+        UndoList::Redo();
+        EXPECT_DOUBLE_EQ(Scale(), 8.0) << "redo";
     }
 }
 

@@ -29,6 +29,7 @@
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "ui/AugmentDialog.h"
+#include "ui/InfoBar.h"
 #include "ui/KeyActions.h"
 #include "view/PaneFrame.h"
 #include "view/PolyView.h"
@@ -36,7 +37,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace pane_framing_test
@@ -263,6 +266,31 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
              EXPECT_FALSE(driver.TimedOut());
          },
          false},
+        {"a dual opened from the chooser turning the pane to the dual", "Tetrahedron", kViewTypePoly, kViewTypeNet2D,
+         1, nullptr,
+         [&] {
+             // As the chooser does on "change the current view to a dual view": the open, then the turn.
+             ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Icosidodecahedron", nullptr, false), true, true));
+             View(0)->SetViewType(kViewTypeDual, false);
+             EXPECT_TRUE(View(1)->FitPending());
+         },
+         true},
+        {"augmentation applied from its preview", "Icosahedron", kViewTypePoly, kViewTypeNet2D, 0,
+         [&] { Current().SelectElement(Current().GetNthFace(0), false); },
+         [&] {
+             DialogDriver driver({[](wxDialog& top) {
+                 if (!dynamic_cast<AugmentDialog*>(&top))
+                     return false;
+                 DialogDriver::Click(top.FindWindow(wxID_OK));
+                 return true;
+             }});
+             RunCommand(kCmdAugmentPolyhedron);
+             EXPECT_FALSE(driver.TimedOut());
+             // The preview is framed with its copies; Enter makes the model.
+             Framing(0);
+             EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
+         },
+         true},
     };
     for (const FramingCase& c : cases)
     {
@@ -272,6 +300,7 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
         ExpectFramed(Framing(c.pane), "as opened");
         if (c.prepare)
             c.prepare();
+        const Drawn before = Framing(c.pane);
         ClearUndoList();
         c.step();
         Activate(0);
@@ -281,7 +310,12 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
         ASSERT_TRUE(CanUndo());
         RunCommand(kCmdUndo);
         Activate(0);
-        ExpectFramed(Framing(c.pane), "after undo");
+        const Drawn undone = Framing(c.pane);
+        ExpectFramed(undone, "after undo");
+        // Undo gives the model back at the size it was seen at before the step.
+        const int slack = std::max(3, before.width / 50);
+        EXPECT_NEAR(undone.right - undone.left, before.right - before.left, slack) << undone.Describe();
+        EXPECT_NEAR(undone.top - undone.bottom, before.top - before.bottom, slack) << undone.Describe();
         RunCommand(kCmdRedo);
         Activate(0);
         ExpectFramed(Framing(c.pane), "after redo");
@@ -316,6 +350,109 @@ TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedInTheLayoutsThatShowIt)
             Activate(0);
             RunCommand(kCmdLayout2);
             Pump();
+        }
+}
+
+namespace
+{
+// The first count the Info bar's rows give of each element ("20 faces of 1 type", "600 cells ..."):
+// the base side's, which comes first.
+std::map<std::string, int> InfoCounts(const wxTreeCtrl& tree)
+{
+    std::map<std::string, int> counts;
+    std::function<void(const wxTreeItemId&)> visit = [&](const wxTreeItemId& item) {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk(); child = tree.GetNextChild(item, cookie))
+        {
+            const std::string text = tree.GetItemText(child).utf8_string();
+            char* end = nullptr;
+            const long n = std::strtol(text.c_str(), &end, 10);
+            if (end != text.c_str() && *end == ' ')
+                for (const char* word : {"cells", "faces", "edges", "vertices"})
+                    if (std::strncmp(end + 1, word, std::strlen(word)) == 0 && !counts.count(word))
+                        counts[word] = int(n);
+            visit(child);
+        }
+    };
+    visit(tree.GetRootItem());
+    return counts;
+}
+}  // namespace
+
+// Each construction and 4D build on a few models: after it, after its undo and after its redo, the
+// Info bar counts what the model shown has, and both panes show it framed.
+TEST_F(PaneFramingTest, AfterEveryConstructionTheInfoBarAndThePanesShowTheModel)
+{
+    struct Construction
+    {
+        const char* name;
+        std::vector<const char*> models;
+        std::function<void()> step;
+    };
+    const Construction kConstructions[] = {
+        {"geodesic sphere", {"Icosahedron", "Octahedron", "Tetrahedron"},
+         [&] {
+             mServices.services.PushAnswer(2);
+             RunCommand(kCmdCreateGeodesicSphere);
+         }},
+        {"subdivided faces", {"Cube", "Dodecahedron", "Icosahedron"},
+         [&] {
+             mServices.services.PushAnswer(2);
+             RunCommand(kCmdSubdivideFaces);
+         }},
+        {"base model and dual", {"Cube", "Dodecahedron", "Tetrahedron"}, [&] { RunCommand(kCmdAddBaseAndDual); }},
+        {"variation", {"Snub Cube", "Snub Dodecahedron", "Rhombicuboctahedron"}, [&] { RunCommand(kCmdGoToVariation); }},
+        {"4D prism", {"Cube", "Dodecahedron", "Icosahedron"}, [&] { RunCommand(kCmdCreate4DPrism); }},
+        {"polychoron from its vertex figure", {"Cube", "Octahedron"}, [&] { RunCommand(kCmdCreatePolychoron); }},
+        // Triangles about the icosahedron, the second of the two sets offered: the 600-cell.
+        {"600-cell from its vertex figure", {"Icosahedron"},
+         [&] {
+             mServices.services.PushAnswer(1);
+             RunCommand(kCmdCreatePolychoron);
+             ASSERT_NE(Current().mPolytope, nullptr);
+             EXPECT_EQ(Current().mPolytope->mNumCells, 600);
+         }},
+    };
+    wxAuiPaneInfo& bar = mFrame->GetDockManager().GetPane(mFrame->GetInfoBar());
+    if (!bar.IsShown())
+        RunCommand(kCmdModelInfo);
+    const auto expectShown = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        Activate(0);
+        Pump();
+        InfoBar::UpdateIfNeeded();
+        const std::map<std::string, int> rows = InfoCounts(*mFrame->GetInfoBar()->GetTree());
+        const Poly& poly = Current();
+        if (const Polytope4D* p = poly.mPolytope.get())
+        {
+            EXPECT_EQ(rows.count("cells") ? rows.at("cells") : -1, p->mNumCells);
+            EXPECT_EQ(rows.count("vertices") ? rows.at("vertices") : -1, p->mNumVerts);
+        }
+        else
+        {
+            EXPECT_EQ(rows.count("faces") ? rows.at("faces") : -1, poly.mFaces.mCount);
+            EXPECT_EQ(rows.count("edges") ? rows.at("edges") : -1, poly.mNumEdges);
+            EXPECT_EQ(rows.count("vertices") ? rows.at("vertices") : -1, poly.mVerts.mCount);
+        }
+        ExpectFramed(Framing(0), "model pane");
+        ExpectFramed(Framing(1), "net pane");
+    };
+    for (const Construction& c : kConstructions)
+        for (const char* model : c.models)
+        {
+            SCOPED_TRACE(std::string(c.name) + " on the " + model);
+            Open(model);
+            SetTypes(kViewTypePoly, kViewTypeNet2D);
+            ClearUndoList();
+            mServices.services.Clear();
+            c.step();
+            ASSERT_TRUE(CanUndo());
+            EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+            expectShown("built");
+            RunCommand(kCmdUndo);
+            expectShown("undone");
+            RunCommand(kCmdRedo);
+            expectShown("redone");
         }
 }
 

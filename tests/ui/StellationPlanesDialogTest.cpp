@@ -254,6 +254,10 @@ TEST_F(StellationPlanesDialogTest, TheIcosahedronsOwnPlaneRebuildsTheIcosahedron
     EXPECT_EQ(group->mKind, G::kIcosahedral);
     EXPECT_EQ(group->mOrder, 60);
     EXPECT_NE(group->mReflection, G::kChiral);
+    // One name wherever the model is named.
+    EXPECT_EQ(Current().mBaseName, "Stellation Planes of Icosahedron");
+    EXPECT_NE(mDocument->GetTitle().find("Stellation Planes of Icosahedron"), std::string::npos)
+        << mDocument->GetTitle();
 }
 
 TEST_F(StellationPlanesDialogTest, TheRotationKindChoosesTheReflectionsOfferedAndTheFold)

@@ -16,6 +16,7 @@
 #include "operations/WatermanPoly.h"
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
+#include "polytope4d/ElementLists4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
@@ -24,6 +25,9 @@
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace waterman_dialog_test
 {
@@ -143,6 +147,15 @@ TEST_F(WatermanDialogTest, TheFourDChoiceMakesThePolytopeAsOneStep)
     EXPECT_EQ(Current().mPolytope->mNumCells, 24);
     EXPECT_TRUE(GetWaterman4D());
     EXPECT_EQ(GetUndoStepCount(), 1);
+    // The lattice points keep their whole-number coordinates in cm: (1, 1, 0, 0) and its images, at
+    // radius sqrt 2 cm as the 3D Waterman R1.
+    const auto radiusInCm = [&] {
+        double most = 0.0;
+        for (Vert4D* v : Lists4D::Verts(*Current().mPolytope))
+            most = std::max(most, Vec4Length(v->mPos));
+        return most * GetUnitSettings().GetScale();
+    };
+    EXPECT_NEAR(radiusInCm(), std::sqrt(2.0), 1e-9);
 
     // Next keeps to 4D: root 2 reaches the 8 axis points and 16 tesseract corners, a larger 24-cell
     // with the 24 points of root 1 at the centres of its cells.
@@ -150,6 +163,7 @@ TEST_F(WatermanDialogTest, TheFourDChoiceMakesThePolytopeAsOneStep)
     EXPECT_EQ(Current().mBaseName, "4D Waterman R2");
     ASSERT_NE(Current().mPolytope, nullptr);
     EXPECT_EQ(Current().mPolytope->mNumVerts, 24);
+    EXPECT_NEAR(radiusInCm(), 2.0, 1e-9);
 
     EXPECT_EQ(GetUndoStepCount(), 2);
     UndoList::Undo();

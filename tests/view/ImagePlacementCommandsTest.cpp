@@ -8,6 +8,9 @@
 #include "model/FaceImagePlacement.h"
 #include "model/FaceVert.h"
 #include "kernel/ViewTypes.h"
+#include "mesh/Face3D.h"
+#include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "model/Poly.h"
 #include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
@@ -286,6 +289,71 @@ TEST_F(ImagePlacementCommandsTest, TheFitsAroundCircleModelAndSphereTakeTheStell
         RunCommand(kCmdFitImageAroundModel);
         EXPECT_NEAR(image->mHeight, fittedHeight(stellated ? cubeCorners : octahedronCorners), 1e-9 * R);
     }
+}
+
+// The octahedron's last stellation (two tetrahedra): each face plane holds a triangle twice the
+// face's size, turned over, whose three tips are what the pane shows; the face itself is hidden. A
+// picture put on there with the guessed scale spans the tips, and Fit Image Within Face fits it
+// within the large triangle, twice the size it has within the face.
+TEST_F(ImagePlacementCommandsTest, InAStellationPaneTheGuessAndTheWithinFitTakeTheStellatedFace)
+{
+    mPoly = OpenModel("3.3.3.3");
+    ASSERT_NE(mPoly, nullptr);
+    CPolyView* pane = Pane(0);
+    ASSERT_NE(pane, nullptr);
+    Stellation* st = GetFaceStellation(*mPoly);
+    CreateStellation(*mPoly, st, kStellationBuilt);
+    ASSERT_TRUE(st->IsBuilt());
+    st->GoToFinal(false);
+    ASSERT_FALSE(st->IsOriginal());
+    pane->SetViewType(kViewTypeUniStellation, false);
+    pane->Activate(true);
+
+    FaceImage* image = ImageOnFirstFace();
+    ASSERT_NE(image, nullptr);
+    FaceVert* face = Face(1);
+    const std::vector<Vec2D> reached = StellatedFaceReach(*face);
+    ASSERT_FALSE(reached.empty());
+    const Transform3D local = face->GetLocalFrame(false);
+    for (const Vec2D& p : reached)
+    {
+        Vec3D q;
+        local.Apply(q, Vec3D{p.x, p.y, 0.0});
+        const Vec2D at = ImageFramePoint(*image, *face, q);
+        EXPECT_LE(std::fabs(at.x - image->mUOffset), 0.5 + 1e-9) << p.x << " " << p.y;
+        EXPECT_LE(std::fabs(at.y - image->mVOffset), 0.5 + 1e-9) << p.x << " " << p.y;
+    }
+
+    pane->SetViewType(kViewTypePoly, false);
+    pane->Activate(true);
+    RunCommand(kCmdFitImageWithinFace);
+    const double withinFace = image->mHeight;
+    pane->SetViewType(kViewTypeUniStellation, false);
+    pane->Activate(true);
+    RunCommand(kCmdFitImageWithinFace);
+    EXPECT_NEAR(image->mHeight, 2.0 * withinFace, 1e-9 * withinFace);
+    EXPECT_NEAR(image->mUOffset, 0.0, 1e-9);
+    EXPECT_NEAR(image->mVOffset, 0.0, 1e-9);
+}
+
+// A facelet picked in a Dual Stellation pane is a face of the dual: a picture can go on it.
+TEST_F(ImagePlacementCommandsTest, AFaceletOfTheDualStellationTakesAPicture)
+{
+    mPoly = OpenModel("3.3.3.3");
+    ASSERT_NE(mPoly, nullptr);
+    CPolyView* pane = Pane(0);
+    ASSERT_NE(pane, nullptr);
+    pane->SetViewType(kViewTypeDualStellation, false);
+    pane->Activate(true);
+    Model3D* mesh = GetStellationMesh(*GetVertStellation(*mPoly), false);
+    ASSERT_NE(mesh, nullptr);
+    Face3D* facelet = mesh->GetFace(0);
+    ASSERT_NE(facelet, nullptr);
+    ASSERT_NE(facelet->mElement, nullptr);
+    ASSERT_TRUE(facelet->mElement->IsVert());
+    mesh->SelectFacelet(facelet);
+    EXPECT_TRUE(IsEnabled(kCmdLoadImage));
+    EXPECT_EQ(mPoly->GetStellationFace(), facelet->mElement);
 }
 
 TEST_F(ImagePlacementCommandsTest, ItemsFollowTheImageOfTheSelectedFace)

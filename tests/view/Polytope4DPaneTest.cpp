@@ -1158,6 +1158,19 @@ TEST_F(Polytope4DPaneTest, AChosenSectionDirectionEndsTheAutomaticOneAndOutlives
     EXPECT_TRUE(Vec4Equal(sectionNormal(), vertexFirst, 1e-12));
     EXPECT_FALSE(GetViewDisplayOptions().autoSectionDirection);
     EXPECT_FALSE(automaticTicked());
+    // The submenu marks the direction in force, and only that one.
+    const auto ticked = [this](int command) {
+        mFrame->GetMenuBar()->UpdateMenus();
+        const wxMenuItem* item = mFrame->GetMenuBar()->FindItem(command);
+        return item && item->IsCheckable() && item->IsChecked();
+    };
+    EXPECT_TRUE(ticked(kCmdSectionVertexFirst));
+    for (int other : {kCmdSectionCellFirst, kCmdSectionFaceFirst, kCmdSectionEdgeFirst})
+        EXPECT_FALSE(ticked(other)) << other;
+    RunCommand(kCmdSectionCellFirst);
+    EXPECT_TRUE(ticked(kCmdSectionCellFirst));
+    EXPECT_FALSE(ticked(kCmdSectionVertexFirst));
+    RunCommand(kCmdSectionVertexFirst);
     // A new model keeps the chosen direction, and so does going back to the old one.
     RunCommand(kCmdRectify4D);
     mDocument->FinishAllTransitions();
