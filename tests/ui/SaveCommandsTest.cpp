@@ -10,6 +10,7 @@
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Paths.h"
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/TokenFile.h"
 #include "kernel/ViewTypes.h"
@@ -364,6 +365,51 @@ TEST_F(SaveCommandsTest, ASaveThatWouldNotReadBackKeepsTheOldFileAndSaysSoOnce)
     ASSERT_TRUE(mDocument->OpenModelFile(path, 0));
     EXPECT_EQ(CurrentCounts(), (Counts{24, 96, 96, 24}));
 }
+// A Cancel while Save reads its written file back stops the check, not the save: the file, written
+// whole, replaces the old one and opens as the model. A Cancel is never told as a failure.
+TEST_F(SaveCommandsTest, ACancelDuringTheSavesCheckKeepsTheWrittenFile)
+{
+    mServices.services.PushAnswer(6);
+    RunCommand(kCmdCreateGeodesicSphere);
+    const int sphereFaces = mDocument->GetCurrentRecord()->mPoly.mFaces.mCount;
+    ASSERT_EQ(sphereFaces, 20 * 36);
+
+    static int64_t now = 0;
+    struct FastClock
+    {
+        ProgressClock previous = SetProgressClock([] { return now += 2000; });
+        ~FastClock() { SetProgressClock(previous); }
+    } clock;
+    const std::string path = mFolder + "/sphere.orva";
+    mServices.services.Clear();
+    ASSERT_TRUE(mDocument->WriteModelFile(path, kIoAscii));
+    const int pumps = mServices.services.progressPumps;
+    ASSERT_GT(pumps, 2);
+
+    int cancelled = 0;
+    for (int at = 0; at < pumps; ++at)
+    {
+        SCOPED_TRACE("cancel at pump " + std::to_string(at));
+        std::filesystem::remove(path);
+        mServices.services.Clear();
+        mServices.services.cancelAtPump = at;
+        const unsigned cancels = GetProgressCancelCount();
+        const bool saved = mDocument->WriteModelFile(path, kIoAscii);
+        mServices.services.cancelAtPump = -1;
+        cancelled += GetProgressCancelCount() != cancels;
+        EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+        EXPECT_EQ(saved, std::filesystem::exists(path));
+        if (!saved)
+            continue;
+        Poly poly;
+        PolyTemplate templ;
+        ASSERT_TRUE(ReadSceneFile(path.c_str(), &poly, &templ, kSceneModelOnly | kSceneKeepSettings, nullptr, nullptr,
+                                  nullptr));
+        EXPECT_EQ(poly.mFaces.mCount, sphereFaces);
+    }
+    EXPECT_GT(cancelled, 0);
+}
+
 // The mesh a 4D model's Cross-Section pane shows, put in memory and retrieved, is a 3D model: it saves,
 // goes into a tour and undoes as any model on screen does.
 TEST_F(SaveCommandsTest, AModelRetrievedFromA4DCrossSectionPaneSavesToursAndUndoes)
