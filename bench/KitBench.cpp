@@ -232,6 +232,9 @@ BENCHMARK_CAPTURE(BM_KitFrames, SnubDodecahedronPlainGL, "3.3.3.3.5", true)->Uni
 BENCHMARK_CAPTURE(BM_KitFrames, AugmentedTruncatedDodecahedron, "library:Augmented Truncated Dodecahedron", false)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(BM_KitFrames, AugmentedTruncatedDodecahedronPlainGL, "library:Augmented Truncated Dodecahedron", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // A frequency-30 geodesic sphere (18,000 faces, 27,000 rods): rods of a few pixels each.
 BENCHMARK_CAPTURE(BM_KitFrames, Geodesic30, "geodesic:30", false)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Frequency 94 (176,720 faces, 265,080 rods): the size of a geodesic sphere made from a big model.
