@@ -251,6 +251,36 @@ TEST_F(ScaleMenuTest, NetAndMetricCommandsAreGreyedWherePanesShowNoOneSide)
     }
 }
 
+// A star's geodesic sphere, whose solid is its stellation's cells: the build asks first. Declined,
+// Export Metric Data and Fit Nets to Pages say nothing; chosen again, each asks again.
+TEST_F(ScaleMenuTest, ADeclinedStellationIsAskedForAgainAndNeverCalledAFailure)
+{
+    AppShell shell;
+    ScopedShell shellScope{&shell};
+    mFrame->SetLayout(kLayout1);
+    Pump();
+    Panes().at(0)->Activate(true);
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Great Inverted Retrosnub Icosidodecahedron", nullptr, false)));
+    mServices.services.PushAnswer(3);
+    RunCommand(kCmdCreateGeodesicSphere);
+    Pump();
+    ASSERT_EQ(Current().mFaces.mCount, 1260);
+    mServices.services.Clear();
+    mServices.services.cancelUnanswered = true;
+    const double scale = GetUnitSettings().GetScale();
+    for (const int id : {kCmdExportMetricData, kCmdExportMetricData, kCmdFitNetsToPages})
+    {
+        SCOPED_TRACE(id);
+        const int asked = mServices.services.CountCalls("Question");
+        RunCommand(id);
+        EXPECT_EQ(mServices.services.CountCalls("Question"), asked + 1);
+        EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+        EXPECT_EQ(mServices.services.CountCalls("FileDialog"), 0);
+    }
+    EXPECT_EQ(GetUnitSettings().GetScale(), scale);
+    mServices.services.cancelUnanswered = false;
+}
+
 TEST_F(ScaleMenuTest, MeasuredDistanceSetsTheScaleFromTwoOppositeFaces)
 {
     // Two opposite faces of the cube picked as items, each with its corners as the pane passes
