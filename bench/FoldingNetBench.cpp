@@ -4,7 +4,8 @@
 // frequency-10 sphere, 2,000 faces, few enough for the program to pick the stencil; 6 on the
 // frequency-22 sphere with the stencil chosen from the Display menu); and in the ball-and-rod kit
 // style (3), the zonohedron Zonohedrify makes of the truncated icosidodecahedron (3,540 rhombi, a
-// kit panel each). Needs a display (run under Xvfb).
+// kit panel each); and (7) the 66,386 faces of the Gyroelongated Square Bicupola zonohedrified twice.
+// Needs a display (run under Xvfb).
 
 #include "ViewBenchModels.h"
 #include "kernel/SceneParameters.h"
@@ -65,9 +66,22 @@ void BM_FoldingNetFrame(benchmark::State& state)
         gAutoStencil = false;
         gUseStencil = true;
     }
-    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("folding net", 800, 700, [kit, frequency](Poly& poly) {
+    const bool big = state.range(0) == 7;
+    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("folding net", 800, 700, [kit, big, frequency](Poly& poly) {
         PolyTemplate templ;
         Poly base;
+        if (big)
+        {
+            // Zonohedrify twice over, as a user reached it: 66,386 faces.
+            CreateFromLibraryEntry(base, &templ, FindLibraryEntry("Gyroelongated Square Bicupola", nullptr, false),
+                                   false);
+            Poly once;
+            std::unique_ptr<SimplePoly> first = Zonohedrify(base, ZoneOptions());
+            if (!first || !CreatePoly(first.get(), &once, false, true))
+                return false;
+            std::unique_ptr<SimplePoly> second = Zonohedrify(once, ZoneOptions());
+            return second && CreatePoly(second.get(), &poly, false, true) && poly.mFaces.mCount > 60000;
+        }
         if (kit)
         {
             CreateFromLibraryEntry(base, &templ, FindLibraryEntry("Small Complex Rhombicosidodecahedron", nullptr, false),
@@ -117,7 +131,17 @@ void BM_FoldingNetFrame(benchmark::State& state)
     units.mNetEdgeData = savedEdgeData;
     foldRatio = savedFoldRatio;
 }
-BENCHMARK(BM_FoldingNetFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FoldingNetFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(6)
+    ->Arg(7)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Frames of the zonohedron Zonohedrify makes of the torus of 24 by 12 quadrilaterals (13,322
 // faces, 14,808 vertices) with its vertices and edges as balls and rods: in the Base Polyhedron

@@ -10,6 +10,8 @@
 
 #include "kernel/ScriptedServices.h"
 #include "kernel/Transform3D.h"
+#include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "mesh/StellationMesh.h"
 #include "model/CreatePoly.h"
 #include "model/ElementDisplayOptions.h"
@@ -151,14 +153,20 @@ void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain
     }
     ScopedScriptedServices scripted;
     PolyTemplate templ;
-    // "geodesic:n" is the geodesic sphere of frequency n.
+    // "geodesic:n" is the geodesic sphere of frequency n; "library:name" the library's model.
     const bool geodesic = std::string_view(configuration).starts_with("geodesic:");
+    const bool library = std::string_view(configuration).starts_with("library:");
     const int n = geodesic ? std::atoi(configuration + 9) : 0;
     std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("kit", 640, 520, [&](Poly& poly) {
         if (geodesic)
         {
             BuildPoly(poly, GeodesicSpec(n), false);
             return poly.mFaces.mCount == 20 * n * n;
+        }
+        if (library)
+        {
+            const LibraryEntry* entry = FindLibraryEntry(configuration + 8, nullptr, false);
+            return entry && CreateFromLibraryEntry(poly, &templ, entry, false);
         }
         return templ.Parse(configuration, false) && poly.PrepareFromTemplate(&templ, 0);
     });
@@ -219,6 +227,14 @@ BENCHMARK_CAPTURE(BM_KitFrames, TruncatedIcosidodecahedronPlainGL, "4.6.10", tru
 // The snub dodecahedron: 92 panels through the depth sort and its correction pass.
 BENCHMARK_CAPTURE(BM_KitFrames, SnubDodecahedron, "3.3.3.3.5", false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_KitFrames, SnubDodecahedronPlainGL, "3.3.3.3.5", true)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The augmented truncated dodecahedron (65 vertices, 42 faces): a small model whose kit should
+// take a few milliseconds a frame.
+BENCHMARK_CAPTURE(BM_KitFrames, AugmentedTruncatedDodecahedron, "library:Augmented Truncated Dodecahedron", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_KitFrames, AugmentedTruncatedDodecahedronPlainGL, "library:Augmented Truncated Dodecahedron", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // A frequency-30 geodesic sphere (18,000 faces, 27,000 rods): rods of a few pixels each.
 BENCHMARK_CAPTURE(BM_KitFrames, Geodesic30, "geodesic:30", false)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Frequency 94 (176,720 faces, 265,080 rods): the size of a geodesic sphere made from a big model.

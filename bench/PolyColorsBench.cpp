@@ -8,16 +8,18 @@ namespace poly_colors_bench
 {
 namespace
 {
-// Per face unless parallel on 20000 faces: each new colour looks at every later face.
+// Per face unless parallel on a torus of 20000 and of 100000 faces: a torus with an even count
+// around has its faces in parallel pairs, found among all the other directions.
 void BM_ColorPerFace(benchmark::State& state)
 {
     Poly poly;
-    BuildPoly(poly, TorusSpec(200, 100), false);
+    const int around = int(state.range(0));
+    BuildPoly(poly, TorusSpec(around, around / 2), false);
     for (auto _ : state)
         benchmark::DoNotOptimize(poly.ColorFaceList(&poly.mFaces, kFaceColorPerFace));
     state.SetItemsProcessed(state.iterations() * poly.mFaces.mCount);
 }
-BENCHMARK(BM_ColorPerFace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorPerFace)->Arg(200)->Arg(448)->Unit(benchmark::kMillisecond);
 
 // Edges alike when parallel, and by great circles, on the 40000 edges of the same model.
 void BM_ColorEdgesByDirection(benchmark::State& state)

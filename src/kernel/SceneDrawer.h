@@ -24,7 +24,11 @@ enum SharedShape
     // Per panel kind (4): its face, its rim, the wall of its middle hole, and the runs of those
     // drawn under one culling (face, rim and wall; rim and wall; face and rim).
     kSharedKitPanel,
-    kSharedShapeCount = kSharedKitPanel + 24
+    // The rods again, a third as many steps round their ends: for rods a few pixels across, whose
+    // full ends cost a small model's frame seconds on a software renderer.
+    kSharedKitRodFacetedCoarse = kSharedKitPanel + 24,
+    kSharedKitRodSmoothCoarse,
+    kSharedShapeCount
 };
 
 class SceneDrawer
@@ -192,6 +196,9 @@ public:
     virtual int PushedBlendDepth() const { return 0; }
 
     virtual bool IsFacingViewer(const Vec3D& point, const Vec3D& normal) = 0;
+    // Whether a kit rod from a to b of the radius takes its coarse ends: a few pixels across on
+    // the screen. Shared shapes and drawing in place decide alike.
+    virtual bool DrawsCoarseKitRod(const Vec3D& /*a*/, const Vec3D& /*b*/, double /*radius*/) { return false; }
     // Where the points land in the window as the view draws now, in pixels; false when the drawer
     // cannot say or a point lies at or behind the eye.
     virtual bool WindowPoints(const Vec3D* /*points*/, int /*count*/, Vec2D* /*window*/) { return false; }

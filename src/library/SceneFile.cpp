@@ -6,6 +6,7 @@
 #include "kernel/MessageHold.h"
 #include "kernel/Messages.h"
 #include "kernel/Paths.h"
+#include "kernel/Progress.h"
 #include "kernel/Shell.h"
 #include "kernel/Strings.h"
 #include "kernel/TokenFile.h"
@@ -82,9 +83,12 @@ std::string ResolveTarget(const std::string& path)
 }
 
 // The written file read as File > Open reads it, into a model of its own: the document, the panes
-// and the settings stay as they are, and what the read says is dropped.
+// and the settings stay as they are, and what the read says is dropped. A Cancel in the check's
+// progress window stops the check, not the save: the file was written whole and reached the disk,
+// and refusing it would leave the user's work unsaved for want of a check they chose to skip.
 bool FileReadsBack(const char* temp, const char* path)
 {
+    const unsigned cancels = GetProgressCancelCount();
     MessageHold hold;
     SceneHost* const host = SetSceneHost(nullptr);
     LibrarySearchResult* const search = GetCurrentSearchResult();
@@ -110,7 +114,7 @@ bool FileReadsBack(const char* temp, const char* path)
     }
     SetCurrentSearchResult(search);
     SetSceneHost(host);
-    return ok;
+    return ok || GetProgressCancelCount() != cancels;
 }
 
 void ReportSaveFailure(const char* path, int error)

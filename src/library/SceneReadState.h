@@ -89,7 +89,8 @@ private:
     // An error of the read through the stream's callback, counted; the read has then failed.
     void ReportError(const char* format, ...) ORVANE_PRINTF(2, 3);
     // A damaged item: "Failed to load file (may be corrupt)" once, unless something was said already;
-    // ends the read.
+    // ends the read. After a Cancel in the read's progress window the build's failure is the cancel,
+    // and nothing is said.
     void Corrupt();
     // The current stream found a value missing in the item just read: Corrupt.
     bool ValueMissing();
@@ -194,6 +195,7 @@ private:
     std::string mStatusAtStart;
     int mBoxesAtStart = 0;
     int mErrorBoxesAtStart = 0;
+    unsigned mCancelsAtStart = 0;
 
     int mSubSymmetry[2] = {-1, -1};
     int mStellationOptions = 0;

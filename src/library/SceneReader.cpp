@@ -136,6 +136,12 @@ bool SceneReader::Spoke() const
 
 void SceneReader::Corrupt()
 {
+    if (GetProgressCancelCount() != mCancelsAtStart)
+    {
+        mCancelled = true;
+        mOk = false;
+        return;
+    }
     if (!mCorruptReported && !Spoke())
         ReportError("%s", kCorruptText);
     else
@@ -185,6 +191,7 @@ bool SceneReader::Read()
     ScopedWaitCursor wait;
     ProgressScope progress;
     mBoxesAtStart = GetMessageBoxCount();
+    mCancelsAtStart = GetProgressCancelCount();
     mErrorBoxesAtStart = GetErrorBoxCount();
     mStatusAtStart = GetLastStatusText();
     mInfo.major = F()->mMajor;

@@ -547,11 +547,15 @@ void MoveElements(Poly& staged, Poly& target)
     target.GetSide(true).mSelectedFace = target.mVerts.mFirst;
 }
 
-// What every source ends with: the 4D mark, the scale, the names.
+// What every source ends with: the 4D mark, the scale, the names. The mark follows the polytope the
+// model holds: a mesh cut from a 4D model (a cross-section, a cell) is a 3D model, saved and toured
+// as one.
 void FinishModel(const SimplePoly& simplePoly, Poly& poly)
 {
-    if (simplePoly.mFlags & SimplePoly::kFrom4D)
+    if (poly.mPolytope)
         poly.mFlags |= Poly::kIs4D;
+    else
+        poly.mFlags &= ~Poly::kIs4D;
     GetUnitSettings().SetScale(simplePoly.mScale, false);
     poly.SetBaseName(simplePoly.mName.c_str());
     poly.SetDualName(simplePoly.mDualName.c_str());

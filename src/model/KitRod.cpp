@@ -15,6 +15,7 @@
 namespace
 {
 constexpr int kEndSteps = 18;
+constexpr int kCoarseEndSteps = 6;
 constexpr double kTaperEnd = 0.05;   // of the rod's length
 constexpr double kCollarEnd = 0.15;
 constexpr double kEndDiscRadius = 0.8;  // of the rod's radius
@@ -91,25 +92,28 @@ Vec3D KitRodOrientation(const Vec3D& p1, const Vec3D& p2)
 }
 
 void DrawKitRodEnd(const Vec3D& end, double length, double radius, const Vec3D& u, const Vec3D& w,
-                   const Vec3D& axis)
+                   const Vec3D& axis, int steps)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     const KitRodProfile& profile = KitRodProfile::Get();
+    // The profile has a point every 20 degrees, three to a facet of the hexagon.
+    steps = steps == kCoarseEndSteps ? kCoarseEndSteps : kEndSteps;
+    const int stride = kEndSteps / steps;
     const int n = 2 * (kEndSteps + 1);
     Vec3D points[n], normals[n];
     Vec2D tex[n];
     const auto strip = [&](auto&& piece) {
-        for (int i = 0; i <= kEndSteps; ++i)
+        for (int i = 0; i <= steps; ++i)
         {
             double s, c;
-            SineTable::SinCos(i, kEndSteps, s, c);
+            SineTable::SinCos(i, steps, s, c);
             const Vec3D dir = Around(u, w, c, s);
             piece(i, dir, points[2 * i], normals[2 * i], tex[2 * i], points[2 * i + 1], normals[2 * i + 1],
                   tex[2 * i + 1]);
         }
-        drawer.DrawQuadStrip(points, normals, tex, n);
+        drawer.DrawQuadStrip(points, normals, tex, 2 * (steps + 1));
     };
-    const double around = 1.0 / kEndSteps;
+    const double around = 1.0 / steps;
     // Taper: from the end disc out to the collar.
     strip([&](int i, const Vec3D& dir, Vec3D& p0, Vec3D& n0, Vec2D& t0, Vec3D& p1, Vec3D& n1, Vec2D& t1) {
         p0 = At(end, 0.0, axis, kEndDiscRadius * radius, dir);
@@ -128,7 +132,7 @@ void DrawKitRodEnd(const Vec3D& end, double length, double radius, const Vec3D& 
     });
     // Shoulder: from the round collar onto the six facets of the body.
     strip([&](int i, const Vec3D& dir, Vec3D& p0, Vec3D& n0, Vec2D& t0, Vec3D& p1, Vec3D& n1, Vec2D& t1) {
-        const int k = i % 3;
+        const int k = (i * stride) % 3;
         p0 = At(end, kCollarEnd * length, axis, radius, dir);
         p1 = At(end, profile.b[k] * length, axis, profile.a[k] * radius, dir);
         n0 = n1 = Tilted(dir, 0.35 * length, axis, radius);
@@ -137,20 +141,20 @@ void DrawKitRodEnd(const Vec3D& end, double length, double radius, const Vec3D& 
     });
     Vec3D back;
     Vec3Neg(back, axis);
-    drawer.DrawCircle3D(end, back, kEndDiscRadius * radius, kEndSteps, true, &u);
+    drawer.DrawCircle3D(end, back, kEndDiscRadius * radius, steps, true, &u);
 }
 
 namespace
 {
 // The rod from s to t, length apart along d, with o and w across it.
 void DrawKitRodShape(const Vec3D& s, const Vec3D& t, double length, double radius, const Vec3D& o, const Vec3D& w,
-                     const Vec3D& d, bool smooth)
+                     const Vec3D& d, bool smooth, int steps = kEndSteps)
 {
-    DrawKitRodEnd(s, length, radius, o, w, d);
+    DrawKitRodEnd(s, length, radius, o, w, d, steps);
     Vec3D back, mirrored;
     Vec3Neg(back, d);
     Vec3Neg(mirrored, w);
-    DrawKitRodEnd(t, length, radius, o, mirrored, back);
+    DrawKitRodEnd(t, length, radius, o, mirrored, back, steps);
 
     const KitRodProfile& profile = KitRodProfile::Get();
     Vec3D bodyStart, bodyEnd;
@@ -180,8 +184,10 @@ void DrawKitRodShape(const Vec3D& s, const Vec3D& t, double length, double radiu
 // every rod once stretched.
 void DrawUnitKitRod(int shape)
 {
+    const bool coarse = shape == kSharedKitRodFacetedCoarse || shape == kSharedKitRodSmoothCoarse;
     DrawKitRodShape(Vec3D{0.0, 0.0, 0.0}, Vec3D{0.0, 0.0, 1.0}, 1.0, 1.0, Vec3D{1.0, 0.0, 0.0}, Vec3D{0.0, 1.0, 0.0},
-                    Vec3D{0.0, 0.0, 1.0}, shape == kSharedKitRodSmooth);
+                    Vec3D{0.0, 0.0, 1.0}, shape == kSharedKitRodSmooth || shape == kSharedKitRodSmoothCoarse,
+                    coarse ? kCoarseEndSteps : kEndSteps);
 }
 }  // namespace
 
@@ -260,8 +266,11 @@ void DrawKitRod(const Vec3D& end1, const Vec3D& end2, double radius, double inse
         return;
     const bool smooth = KitRodsSmooth();
     const bool wasSmooth = drawer.SetSmoothShading(smooth);
-    if (!drawer.DrawSharedShape(smooth ? kSharedKitRodSmooth : kSharedKitRodFaceted, 0, frame, DrawUnitKitRod))
-        DrawKitRodShape(s, t, length, radius, o, w, d, smooth);
+    const bool coarse = drawer.DrawsCoarseKitRod(s, t, radius);
+    const int shape = coarse ? (smooth ? kSharedKitRodSmoothCoarse : kSharedKitRodFacetedCoarse)
+                             : (smooth ? kSharedKitRodSmooth : kSharedKitRodFaceted);
+    if (!drawer.DrawSharedShape(shape, 0, frame, DrawUnitKitRod))
+        DrawKitRodShape(s, t, length, radius, o, w, d, smooth, coarse ? kCoarseEndSteps : kEndSteps);
     drawer.SetSmoothShading(wasSmooth);
 }
 

@@ -29,9 +29,10 @@ bool DrawKitRods(const Vec3D* ends, int count, double radius, double inset, cons
                  const Vec3D* orientations = nullptr);
 // One end of a kit rod at end, the body running along the unit axis: taper, collar, shoulder onto
 // the hexagon and the end disc. u and w span the cross-section; length is the rod's length
-// between the ball surfaces.
+// between the ball surfaces. steps round the end: 18, or 6 for a rod a few pixels across (its
+// shoulder then runs straight onto the hexagon's corners).
 void DrawKitRodEnd(const Vec3D& end, double length, double radius, const Vec3D& u, const Vec3D& w,
-                   const Vec3D& axis);
+                   const Vec3D& axis, int steps = 18);
 // The orientation DrawKitRod takes without one: perpendicular to the edge in the plane of the
 // edge and the origin, away from the origin; for an edge on a line through the origin, the edge
 // crossed with the axis of its smallest component. Unit length.

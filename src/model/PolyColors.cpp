@@ -2,6 +2,7 @@
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
 #include "kernel/PolygonFillOptions.h"
+#include "kernel/Progress.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/Shell.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -136,6 +138,90 @@ void FindPredefinedTypes(SideColoring& side)
 bool IsPredefined(const SideColoring& side, const FaceVert* face)
 {
     return face->mFaceType && side.predefined.count(face->mFaceType);
+}
+
+// Each face's colour among the plane directions, by list index (-1 for a face an arrangement
+// colours): in list order, a face whose normal matches no earlier direction's first face, either
+// way, opens the next colour; any other takes the colour of the earliest such face it matches. The
+// first faces are filed in a grid of cells a few tolerances wide, so a face looks only at the cells
+// its normal and its opposite could match in, not at every other face.
+std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& side)
+{
+    constexpr double kCell = 16.0 * kTol;
+    // Wider than the tolerance, so that rounding at a cell's edge never hides a match.
+    constexpr double kReach = 1.5 * kTol;
+    struct Cell
+    {
+        int64_t x, y, z;
+        bool operator==(const Cell&) const = default;
+    };
+    struct CellHash
+    {
+        size_t operator()(const Cell& c) const
+        {
+            uint64_t h = uint64_t(c.x) * 0x9E3779B97F4A7C15ull;
+            h ^= uint64_t(c.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+            h ^= uint64_t(c.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+            return size_t(h);
+        }
+    };
+    const auto cellOf = [](double v) { return int64_t(std::floor(v / kCell)); };
+
+    std::vector<int> slots(size_t(list.mCount), -1);
+    std::vector<const FaceVert*> leaders;
+    std::vector<int> nextInCell;  // by leader, -1 ends a cell's chain
+    std::unordered_map<Cell, int, CellHash> cellHeads;
+    cellHeads.reserve(size_t(list.mCount));
+    // The earliest first face within reach of n, or -1.
+    const auto earliest = [&](const Vec3D& n, const FaceVert* g) {
+        int best = -1;
+        for (int64_t x = cellOf(n.x - kReach); x <= cellOf(n.x + kReach); ++x)
+            for (int64_t y = cellOf(n.y - kReach); y <= cellOf(n.y + kReach); ++y)
+                for (int64_t z = cellOf(n.z - kReach); z <= cellOf(n.z + kReach); ++z)
+                {
+                    const auto at = cellHeads.find(Cell{x, y, z});
+                    if (at == cellHeads.end())
+                        continue;
+                    for (int k = at->second; k >= 0; k = nextInCell[size_t(k)])
+                        if ((best < 0 || k < best) && SameOrOppositeNormal(leaders[size_t(k)]->mZAxis, g->mZAxis))
+                            best = k;
+                }
+        return best;
+    };
+    int visited = 0;
+    list.ForEach([&](FaceVert* g) {
+        if ((++visited & 4095) == 0)
+            KeepProgressAnswering();
+        if (IsPredefined(side, g))
+            return;
+        const Vec3D& n = g->mZAxis;
+        const bool finite = std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z);
+        int slot = -1;
+        if (finite)
+        {
+            const int same = earliest(n, g);
+            const int opposite = earliest(Vec3D{-n.x, -n.y, -n.z}, g);
+            slot = same < 0 ? opposite : opposite < 0 ? same : std::min(same, opposite);
+        }
+        if (slot < 0)
+        {
+            slot = int(leaders.size());
+            leaders.push_back(g);
+            nextInCell.push_back(-1);
+            // A normal that is not a number matches nothing, as no comparison with it holds.
+            if (finite)
+            {
+                auto [at, fresh] = cellHeads.try_emplace(Cell{cellOf(n.x), cellOf(n.y), cellOf(n.z)}, slot);
+                if (!fresh)
+                {
+                    nextInCell.back() = at->second;
+                    at->second = slot;
+                }
+            }
+        }
+        slots[size_t(g->mIndex)] = slot;
+    });
+    return slots;
 }
 
 // By face type: numbered in list order, chiral and coplanar partners sharing as the modifiers say.
@@ -476,9 +562,7 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme, const TypeMembers*
     SetPaletteOffsets(side, dual);
 
     const bool perFace = !(scheme & (kFaceColorSingle | kFaceColorBySides | kFaceColorByType | kFaceColorAlongSection));
-    if (perFace)
-        list->ForEach([](FaceVert* f) { f->mColor.r = kColorNotSet; });
-    int perFaceNext = side.perFaceStart;
+    const std::vector<int> perFaceSlots = perFace ? PerFaceColorSlots(*list, side) : std::vector<int>();
 
     const auto colorOne = [&](FaceVert* f) {
         int back = -1;
@@ -496,19 +580,10 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme, const TypeMembers*
         }
         if (perFace)
         {
-            if (f->mColor.r >= 0.0f)
-                return;
             ColorRGB color;
-            GetPaletteColor(perFaceNext, color, 0);
-            perFaceNext += side.direction;
+            GetPaletteColor(side.perFaceStart + perFaceSlots[size_t(f->mIndex)] * side.direction, color, 0);
             f->mColor = color;
             f->mBackColor = color;
-            for (FaceVert* g = f->mNext; g; g = g->mNext)
-                if (g->mColor.r < 0.0f && SameOrOppositeNormal(f->mZAxis, g->mZAxis))
-                {
-                    g->mColor = color;
-                    g->mBackColor = color;
-                }
             return;
         }
         const int group = side.faceGroup[size_t(f->mIndex)];
@@ -521,8 +596,8 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme, const TypeMembers*
         else
             GetPaletteColor(u + side.groups * side.direction, f->mBackColor, 0);
     };
-    // Colours by group touch only the element's own; per face, each takes the next colour in turn.
-    if (!perFace && side.predefined.empty())
+    // Colours by group or by plane direction touch only the element's own.
+    if (side.predefined.empty())
         list->ParallelForEach(colorOne);
     else
         list->ForEach(colorOne);

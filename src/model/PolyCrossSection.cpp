@@ -222,14 +222,27 @@ void Poly::InvalidateCrossSection()
         GetPolytope4DCalls().invalidateSection(*this);
 }
 
+namespace
+{
+// As DropCrossSection, the fill's pools kept for the section made next: a dragged section is made
+// again every frame.
+void ClearCrossSection(Poly& poly)
+{
+    poly.mFlags &= ~Poly::kSectionValid;
+    poly.mOutline.Reset();
+    poly.mSectionLoopTypes.mLoopTypes = nullptr;
+    poly.mDiagramWorkPools[2].ResetAll();
+    delete poly.mSectionPolygons;
+    poly.mSectionPolygons = nullptr;
+}
+}  // namespace
+
 void Poly::DropCrossSection()
 {
-    mFlags &= ~kSectionValid;
-    mOutline.Reset();
-    mSectionLoopTypes.mLoopTypes = nullptr;
-    mDiagramWorkPools[2].ResetAll();
-    delete mSectionPolygons;
-    mSectionPolygons = nullptr;
+    ClearCrossSection(*this);
+    // The fill's pools go back with what they held: a big section's take hundreds of megabytes,
+    // and a Poly may live on long after its section was last shown.
+    mDiagramWorkPools[2].FreeAll();
 }
 
 namespace
@@ -280,7 +293,7 @@ bool Poly::CreateCrossSection2D()
     ScopedWaitCursor wait;
     ProgressScope progress;
 
-    DropCrossSection();
+    ClearCrossSection(*this);
     mSectionNormal = n;
     mSectionU = u;
     mSectionOffset = d;

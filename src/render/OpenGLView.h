@@ -466,6 +466,7 @@ public:
     void EndRasterTextBatch() override;
     bool SetDepthTest(bool on) override;
     bool IsFacingViewer(const Vec3D& point, const Vec3D& normal) override;
+    bool DrawsCoarseKitRod(const Vec3D& a, const Vec3D& b, double radius) override;
     bool WindowPoints(const Vec3D* points, int count, Vec2D* window) override;
     Vec3D GetEyePosition() const override
     {
@@ -720,7 +721,8 @@ private:
     static void DrawPixelMarks(unsigned mode, const std::vector<float>& corners, const std::vector<float>& normals,
                                const std::vector<float>& tex);
     // The kit rods of a call under a pixel across, drawn as lines; the rest stay in mThinRods
-    // (shapes and frames) for the call to place. False: none was.
+    // (shapes and frames) for the call to place, those a few pixels across as the coarse rod.
+    // False: none was drawn as a line or made coarse.
     bool DrawsThinRodsAsLines(const int* shapes, const double* frames, int count);
     // Places the shapes not kept yet and draws them all, with their shapes captured.
     void PlaceAndDrawShapes(const int* shapes, uint64_t version, const double* frames, const float* rgba, int count,

@@ -260,6 +260,8 @@ unsigned gSharedPlacedAnew = 0;
 unsigned gSpheresAsPoints = 0;
 // Balls narrower than this measure (a pixel across) are drawn as points.
 constexpr double kPointBallMeasure = 1.0;
+// Kit rods narrower than this measure (20 pixels across) take the coarse shape.
+constexpr double kCoarseRodMeasure = 400.0;
 constexpr int kSphereLevels[] = {2, 3, 4, 6, 8};
 
 void DrawSphereAt(const Vec3D& centre, double radius, int n, bool immediate)
@@ -716,10 +718,12 @@ bool OpenGLView::DrawsThinRodsAsLines(const int* shapes, const double* frames, i
     thin.corners.clear();
     thin.normals.clear();
     thin.tex.clear();
+    bool coarsened = false;
     for (int i = 0; i < count; ++i)
     {
         const double* m = frames + 16 * i;
         bool asLine = false;
+        double measure = kPointBallMeasure;
         Vec3D a{m[12], m[13], m[14]}, b{m[12] + m[8], m[13] + m[9], m[14] + m[10]};
         // A frame flat across is no rod of the kit's: it keeps its shape.
         const double radius = std::max(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]),
@@ -727,11 +731,19 @@ bool OpenGLView::DrawsThinRodsAsLines(const int* shapes, const double* frames, i
         if (isRod(shapes[i]) && radius > 0.0)
         {
             const Vec3D& nearer = Vec3Distance(a, mCurrentEyePos) <= Vec3Distance(b, mCurrentEyePos) ? a : b;
-            asLine = ScreenSizeMeasure(nearer, radius) < kPointBallMeasure;
+            measure = ScreenSizeMeasure(nearer, radius);
+            asLine = measure < kPointBallMeasure;
         }
         if (!asLine)
         {
-            thin.shapes.push_back(shapes[i]);
+            // A rod a few pixels across shows nothing of the finer steps round its ends.
+            int shape = shapes[i];
+            if (isRod(shape) && measure < kCoarseRodMeasure)
+            {
+                shape = shape == kSharedKitRodSmooth ? kSharedKitRodSmoothCoarse : kSharedKitRodFacetedCoarse;
+                coarsened = true;
+            }
+            thin.shapes.push_back(shape);
             thin.frames.insert(thin.frames.end(), m, m + 16);
             continue;
         }
@@ -751,10 +763,22 @@ bool OpenGLView::DrawsThinRodsAsLines(const int* shapes, const double* frames, i
         }
     }
     if (thin.corners.empty())
-        return false;
+        return coarsened;
     DrawPixelMarks(GL_LINES, thin.corners, thin.normals, thin.tex);
     gSharedRodsAsLines += unsigned(thin.corners.size() / 6);
     return true;
+}
+
+bool OpenGLView::DrawsCoarseKitRod(const Vec3D& a, const Vec3D& b, double radius)
+{
+    if (mSelectionMode || mOffscreen || radius <= 0.0)
+        return false;
+    GLint mode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    if (mode != GL_RENDER)
+        return false;
+    const Vec3D& nearer = Vec3Distance(a, mCurrentEyePos) <= Vec3Distance(b, mCurrentEyePos) ? a : b;
+    return ScreenSizeMeasure(nearer, radius) < kCoarseRodMeasure;
 }
 
 unsigned OpenGLView::SharedRodsAsLines()

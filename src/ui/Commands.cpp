@@ -1158,7 +1158,7 @@ const CommandInfo kCommands[] = {
     {kCmdShowSectionEdges, kMenuSection, "Show 2D Cross-Section &Edges",
      "Show the outline of the cross-section", {.modelKinds = k3D, .ownerUpdates = true, .checkable = true}},
     {kCmdFitNetsToPages, kMenuScale, "Fit &Nets to Pages",
-     "Scale the model so that every net fits a printed page", {.modelKinds = k3D}},
+     "Scale the model so that every net fits a printed page", {.viewFamilies = kSides, .modelKinds = k3D}},
     {0, kMenuScale, nullptr, nullptr, {}},
     {kCmdScaleBaseRadius, kMenuScale, "Base Polyhedron &Radius...",
      "Scale the model by the radius of the base", {}},

@@ -8,11 +8,13 @@
 #include "kernel/Messages.h"
 #include "kernel/PageMapping.h"
 #include "kernel/PaperOutput.h"
+#include "kernel/Progress.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "mesh/NetPagePrinting.h"
+#include "mesh/StellationMesh.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "platform/WxPaperDevice.h"
@@ -813,15 +815,36 @@ PageRect GetNetLayoutPage()
     return rect;
 }
 
+Model3D* StellationMeshForCommand(CPolyView& view, bool withNets, const char* failure)
+{
+    Stellation* stellation = view.GetStellation();
+    if (!stellation)
+    {
+        ErrorMessage("%s:\nThis pane shows no one side's solid.", failure);
+        return nullptr;
+    }
+    const unsigned cancels = GetProgressCancelCount();
+    const bool asks = Stellation::ComplexityNeedsQuestion(stellation->GetComplexity());
+    // The user asks for the solid now: a build declined before is tried, and asked for, again.
+    if (stellation->mBuildDeclined && !stellation->mBuilding)
+        stellation->mBuildDeclined = false;
+    Model3D* mesh = view.GetStellationModel3D(false);
+    if (mesh && withNets && !Model3D::HasNets(mesh))
+        MakeStellationNets(*stellation);
+    if (mesh && (!withNets || (Model3D::HasNets(mesh) && mesh->mNetTypes)))
+        return mesh;
+    // Declined at the question or cancelled in the progress window: the user knows.
+    if (GetProgressCancelCount() != cancels || (!mesh && asks && stellation->mBuildDeclined))
+        return nullptr;
+    ErrorMessage("%s:\n%s", failure,
+                 mesh ? "The nets could not be made." : "The stellation of this model could not be built.");
+    return nullptr;
+}
+
 bool FitNetsToPages(CPolyView& view)
 {
-    Model3D* mesh = view.GetStellationModel3D(true);
-    if (!Model3D::HasNets(mesh) || !mesh->mNetTypes)
-    {
-        ErrorMessage("Can't create nets");
-        return false;
-    }
-    return ScaleModelToFitPage(mesh, GetNetLayoutPage());
+    Model3D* mesh = StellationMeshForCommand(view, true, "Can't create nets");
+    return mesh && ScaleModelToFitPage(mesh, GetNetLayoutPage());
 }
 
 void BindPrintCommands(CPolyView& view)

@@ -115,8 +115,13 @@ bool PrintTestPage(CPolyView& view);
 void RunPrintSetup(wxWindow* parent);
 // The page the nets are laid out on, from the chosen paper, its margins and the header line.
 PageRect GetNetLayoutPage();
+// The pane's solid (with its nets when asked) for a command the user chose: a stellation whose
+// build was declined, cancelled or failed before is tried again, asking again where it asks. Null
+// when there is none: declined or cancelled, nothing is said; otherwise failure is told with the
+// reason.
+Model3D* StellationMeshForCommand(CPolyView& view, bool withNets, const char* failure);
 // Scale > Fit Nets to Pages: the model scale at which every net of the pane fits a page, as one undo
-// step; "Can't create nets" when the pane's side has none.
+// step.
 bool FitNetsToPages(CPolyView& view);
 // The pane's print commands.
 void BindPrintCommands(CPolyView& view);

@@ -219,12 +219,9 @@ Model3D* CPolyView::GetStellationModel3D(bool withNets) const
 
 bool CPolyView::ExportMetricData()
 {
-    Model3D* model = GetStellationModel3D(false);
+    Model3D* model = StellationMeshForCommand(*this, false, "Couldn't create 3D model");
     if (!model)
-    {
-        ErrorMessage("Couldn't create 3D model");
         return false;
-    }
     // The model file's name, else the model's, as a text file.
     std::string path;
     if (const CPolyDoc* doc = GetPolyDoc(); doc && !IsBlank(doc->GetFilePath()))

@@ -5,8 +5,11 @@
 #include "document/ModelRecord.h"
 #include "kernel/PageMapping.h"
 #include "kernel/PaperOutput.h"
+#include "kernel/NetTabSettings.h"
 #include "kernel/RenderSettings.h"
+#include "kernel/SceneParameters.h"
 #include "kernel/Shell.h"
+#include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
@@ -19,10 +22,15 @@
 #include "platform/CommandIds.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
+#include "render/KeptDrawing.h"
 #include "view/PaneHelpers.h"
 #include "stellation/Stellation.h"
 
 #include <wx/event.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 bool CPolyView::StepNet(bool forward)
 {
@@ -98,12 +106,33 @@ const std::string& CPolyView::GetNetInfoLine() const
 void CPolyView::DrawFoldingNet()
 {
     Model3D* mesh = GetStellationModel3D(true);
-    if (Model3D::HasNets(mesh))
+    if (!Model3D::HasNets(mesh))
+        return;
+    const Poly* poly = GetCurrentPoly();
+    // A big net's facelets and tabs, placed and lit, take a second a frame: while the fold and the
+    // nets stay as they are, a turned camera or a repaint replays them.
+    if (poly && CanKeepModelDrawing(*poly))
     {
-        mesh->DrawFoldedNets();
-        if (!IsPicking())
-            mesh->DrawSelectedFacelets();
+        if (!mKeptModel)
+            mKeptModel = std::make_unique<KeptDrawing>();
+        const auto pointer = [](const void* p) { return double(reinterpret_cast<std::uintptr_t>(p)); };
+        mKeptModel->Draw(
+            *this,
+            [this, mesh, &pointer](std::vector<double>& key) {
+                MakeKeptModelKey(key);
+                const NetTabSettings& tabs = GetNetTabSettings();
+                key.insert(key.end(), {pointer(mesh), pointer(mesh->mNetTypes), pointer(mesh->mCurrentNet),
+                                       pointer(mesh->mSelectedFace), pointer(mesh->mSelectedEdge),
+                                       GetSceneParameters().foldRatio, double(GetNetsShownInFoldingView()),
+                                       double(tabs.show3DTabs), double(tabs.tabType), tabs.tabSize,
+                                       double(GetUnitSettings().mNetEdgeData), double(GetDiagnosticLabelFlags())});
+            },
+            [mesh] { mesh->DrawFoldedNets(); });
     }
+    else
+        mesh->DrawFoldedNets();
+    if (!IsPicking())
+        mesh->DrawSelectedFacelets();
 }
 
 bool CPolyView::IsGeomagNetView() const

@@ -96,6 +96,38 @@ TEST(KitRodProfileTest, HexagonSeenFromTheRodsAxis)
     EXPECT_NEAR(p.b[1], 0.2138, 5e-5);
 }
 
+// The end of a rod, fine (18 steps round) or coarse (6, for rods a few pixels across): each ring
+// closes, and the shoulder's outer ring lies on the hexagon of the body (corner radius 0.93,
+// 0.1745 of the length from the end), the coarse one on its corners.
+TEST_F(KitDrawing, RodEndsOfEitherDetailMeetTheHexagonOfTheBody)
+{
+    for (const int steps : {18, 6})
+    {
+        SCOPED_TRACE(steps);
+        drawer.calls.clear();
+        DrawKitRodEnd(Vec3D{0, 0, 0}, 1.0, 1.0, Vec3D{1, 0, 0}, Vec3D{0, 1, 0}, Vec3D{0, 0, 1}, steps);
+        const auto strips = Calls("DrawQuadStrip");
+        ASSERT_EQ(strips.size(), 3u);
+        for (const auto* strip : strips)
+            ASSERT_EQ(int(strip->values[0]), 2 * (steps + 1));
+        // Taper, collar, shoulder: the shoulder's odd points are its outer ring.
+        const std::vector<double>& v = strips[2]->values;
+        for (int i = 0; i <= steps; ++i)
+        {
+            const double* p = &v[size_t(1 + 6 * (2 * i + 1))];
+            const double angle = 2.0 * kPi * i / steps;
+            const double fromCorner = std::fmod(angle + 1e-12, kPi / 3.0);
+            const double onHexagon = 0.93 * std::cos(kPi / 6.0) / std::cos(kPi / 6.0 - fromCorner);
+            EXPECT_NEAR(std::hypot(p[0], p[1]), onHexagon, 1e-9) << i;
+            EXPECT_NEAR(std::remainder(std::atan2(p[1], p[0]) - angle, 2.0 * kPi), 0.0, 1e-9) << i;
+            if (steps == 6)
+            {
+                EXPECT_NEAR(p[2], 0.5 - 0.35 * 0.93, 1e-9) << i;
+            }
+        }
+    }
+}
+
 TEST(KitRodProfileTest, OrientationIsAUnitVectorAcrossTheEdge)
 {
     const struct

@@ -460,6 +460,55 @@ TEST_F(PolyColorsTest, PerFaceColoursOppositeFacesAlikeAndAllOthersApart)
     }
 }
 
+// Directions within the tolerance of each other, either way, share a colour with the first face of
+// the direction, not with a face that only matched it: normals on both sides of zero, a chain of
+// small steps, and an opposite normal.
+TEST_F(PolyColorsTest, PerFaceColoursTakeTheFirstMatchingDirectionWithinTheTolerance)
+{
+    auto poly = Solid(SolidPointsOf("icosahedron"));
+    const double t = 1e-7;
+    struct Case
+    {
+        Vec3D normal;
+        int colour;
+    };
+    const Case cases[] = {
+        {{-0.5 * t, 0.0, 1.0}, 0},  // the first face of the direction
+        {{0.4 * t, 0.0, 1.0}, 0},   // across zero from it, within the tolerance
+        {{1.3 * t, 0.0, 1.0}, 1},   // within reach of the one before, not of the first
+        {{0.55 * t, 0.0, -1.0}, 0}, // the first's opposite
+        {{1.0, 0.0, 0.0}, 2},
+        {{0.0, 1.0, 0.0}, 3},
+        {{-1.0, 0.4 * t, -0.3 * t}, 2},
+        {{2.0 * t, 0.0, 1.0}, 1},
+        {{0.0, -1.0, 0.0}, 3},
+        {{0.6, 0.8, 0.0}, 4},
+        {{0.6 + 0.9 * t, 0.8 - 0.9 * t, 0.9 * t}, 4},
+        {{-0.6, -0.8, 1.5 * t}, 5},
+    };
+    FaceVert* f = poly->mFaces.mFirst;
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(f, nullptr);
+        f->mZAxis = c.normal;
+        f = f->mNext;
+    }
+    // The rest point along directions of their own.
+    for (int k = 1; f; f = f->mNext, ++k)
+        f->mZAxis = Vec3D{0.1 * k, 0.3, -0.7};
+    poly->ColorFaceList(&poly->mFaces, kFaceColorPerFace);
+    f = poly->mFaces.mFirst;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.normal.x << " " << c.normal.y << " " << c.normal.z);
+        EXPECT_EQ(PaletteIndex(f->mColor), c.colour);
+        EXPECT_TRUE(Same(f->mBackColor, f->mColor));
+        f = f->mNext;
+    }
+    for (int k = 6; f; f = f->mNext, ++k)
+        EXPECT_EQ(PaletteIndex(f->mColor), k);
+}
+
 TEST_F(PolyColorsTest, AlongTheSectionDirectionFacesOfOneHeightAndTypeShareAColour)
 {
     // Directions from the model's own faces: the normal of a face (for the cube a 4-fold axis, for

@@ -2,6 +2,7 @@
 #include "SolidPoints.h"
 
 #include "kernel/DiagramOutline.h"
+#include "kernel/DiagramPools.h"
 #include "kernel/LoopType.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
@@ -252,6 +253,31 @@ TEST_F(PolyCrossSectionTest, SectionFollowsThePlaneAndTheSwitches)
     SetSectionEdges(nullptr, false);
     EXPECT_TRUE(GetSectionSettings().fill);
     EXPECT_FALSE(GetSectionSettings().showEdges);
+}
+
+// The fill's pools are scratch of the section: once it is dropped (here by showing the other side),
+// a Poly that lives on holds none of them.
+TEST_F(PolyCrossSectionTest, ADroppedSectionGivesItsFillsPoolsBack)
+{
+    Poly poly;
+    ASSERT_TRUE(BuildConvex("truncated icosidodecahedron", poly));
+    CutAcross(FirstVertex(poly), 0.5);
+    GetSectionSettings() = SectionSettings{};
+    const DiagramWorkPools& pools = poly.mDiagramWorkPools[2];
+    const auto chunks = [&pools] {
+        return pools.mLoopTypes.NumChunks() + pools.mTriangles.NumChunks() + pools.mOwners.NumChunks() +
+               pools.mPoints3D.NumChunks() + pools.mPoints2D.NumChunks() + pools.mIndices.NumChunks();
+    };
+    ASSERT_TRUE(poly.CreateCrossSection2D());
+    ASSERT_FALSE(poly.mOutline.IsEmpty());
+    ASSERT_GT(chunks(), 0);
+    poly.SetShowDual(true);
+    EXPECT_EQ(chunks(), 0);
+    EXPECT_EQ(poly.mSectionPolygons, nullptr);
+    // The other side's section is made afresh.
+    ASSERT_TRUE(poly.CreateCrossSection2D());
+    EXPECT_FALSE(poly.mOutline.IsEmpty());
+    EXPECT_NE(poly.mSectionPolygons, nullptr);
 }
 
 // The small stellated dodecahedron: twelve pentagrams over the icosahedron's vertices, each

@@ -13,6 +13,7 @@
 #include "kernel/FaceImage.h"
 #include "kernel/MouseThrow.h"
 #include "kernel/Paths.h"
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/TokenFile.h"
 #include "kernel/TransitionSettings.h"
@@ -393,6 +394,55 @@ TEST_F(OpenCommandsTest, AFailedOpenGivesThePanesBack)
     EXPECT_EQ(Panes()[1]->GetViewType(), kViewTypeUniStellation);
     EXPECT_TRUE(SameBits(CameraOf(*Panes()[1]).eye, before.eye));
     EXPECT_EQ(Current().mFaces.mCount, 20);
+}
+
+// A Cancel in File > Open's progress window, wherever the read is (the file's items, the model's
+// build, the finish), is told as nothing at all and leaves the model before on screen.
+TEST_F(OpenCommandsTest, ACancelledOpenSaysNothingAndKeepsTheModelBefore)
+{
+    mServices.services.PushAnswer(6);
+    RunCommand(kCmdCreateGeodesicSphere);
+    const int sphereFaces = Current().mFaces.mCount;
+    ASSERT_EQ(sphereFaces, 20 * 36);
+    const std::string path = mFolder + "/sphere.orva";
+    ASSERT_TRUE(mDocument->WriteModelFile(path, kIoAscii));
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("4.4.4", nullptr, false)));
+
+    // Every clock reading two seconds on: the progress window opens at the first report.
+    static int64_t now = 0;
+    struct FastClock
+    {
+        ProgressClock previous = SetProgressClock([] { return now += 2000; });
+        ~FastClock() { SetProgressClock(previous); }
+    } clock;
+    mServices.services.Clear();
+    ASSERT_TRUE(mDocument->OpenModelFile(path, 0));
+    ASSERT_EQ(Current().mFaces.mCount, sphereFaces);
+    const int pumps = mServices.services.progressPumps;
+    ASSERT_GT(pumps, 2);
+
+    int refused = 0;
+    for (int at = 0; at < pumps; ++at)
+    {
+        SCOPED_TRACE("cancel at pump " + std::to_string(at));
+        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("4.4.4", nullptr, false)));
+        mServices.services.Clear();
+        mServices.services.cancelAtPump = at;
+        const unsigned cancels = GetProgressCancelCount();
+        const bool opened = mDocument->OpenModelFile(path, 0);
+        mServices.services.cancelAtPump = -1;
+        EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+        EXPECT_EQ(mServices.services.progressOpened, mServices.services.progressClosed);
+        if (opened)
+            EXPECT_EQ(Current().mFaces.mCount, sphereFaces);
+        else
+        {
+            ++refused;
+            EXPECT_NE(GetProgressCancelCount(), cancels);
+            EXPECT_EQ(Current().mFaces.mCount, 6);
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST_F(OpenCommandsTest, AVertexFigureFileOpensAsItsPolychoronOneUndoStepAway)

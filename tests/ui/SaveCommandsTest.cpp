@@ -7,19 +7,28 @@
 #include "document/ModelFileNames.h"
 #include "document/ModelRecord.h"
 #include "document/RecentFileList.h"
+#include "document/UndoList.h"
+#include "document/WholeModelUndo.h"
 #include "kernel/Paths.h"
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/TokenFile.h"
+#include "kernel/ViewTypes.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
 #include "library/PolyFromLibraryEntry.h"
 #include "library/SceneFile.h"
+#include "model/MemorySlots.h"
 #include "model/Poly.h"
+#include "model/SimplePoly.h"
 #include "model/PolyTemplate.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/ElementLists4D.h"
 #include "polytope4d/Polytope4D.h"
+#include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
+#include "ui/PaneLayout.h"
+#include "view/PolyView.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -355,5 +364,116 @@ TEST_F(SaveCommandsTest, ASaveThatWouldNotReadBackKeepsTheOldFileAndSaysSoOnce)
     EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
     ASSERT_TRUE(mDocument->OpenModelFile(path, 0));
     EXPECT_EQ(CurrentCounts(), (Counts{24, 96, 96, 24}));
+}
+// A Cancel while Save reads its written file back stops the check, not the save: the file, written
+// whole, replaces the old one and opens as the model. A Cancel is never told as a failure.
+TEST_F(SaveCommandsTest, ACancelDuringTheSavesCheckKeepsTheWrittenFile)
+{
+    mServices.services.PushAnswer(6);
+    RunCommand(kCmdCreateGeodesicSphere);
+    const int sphereFaces = mDocument->GetCurrentRecord()->mPoly.mFaces.mCount;
+    ASSERT_EQ(sphereFaces, 20 * 36);
+
+    static int64_t now = 0;
+    struct FastClock
+    {
+        ProgressClock previous = SetProgressClock([] { return now += 2000; });
+        ~FastClock() { SetProgressClock(previous); }
+    } clock;
+    const std::string path = mFolder + "/sphere.orva";
+    mServices.services.Clear();
+    ASSERT_TRUE(mDocument->WriteModelFile(path, kIoAscii));
+    const int pumps = mServices.services.progressPumps;
+    ASSERT_GT(pumps, 2);
+
+    int cancelled = 0;
+    for (int at = 0; at < pumps; ++at)
+    {
+        SCOPED_TRACE("cancel at pump " + std::to_string(at));
+        std::filesystem::remove(path);
+        mServices.services.Clear();
+        mServices.services.cancelAtPump = at;
+        const unsigned cancels = GetProgressCancelCount();
+        const bool saved = mDocument->WriteModelFile(path, kIoAscii);
+        mServices.services.cancelAtPump = -1;
+        cancelled += GetProgressCancelCount() != cancels;
+        EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+        EXPECT_EQ(saved, std::filesystem::exists(path));
+        if (!saved)
+            continue;
+        Poly poly;
+        PolyTemplate templ;
+        ASSERT_TRUE(ReadSceneFile(path.c_str(), &poly, &templ, kSceneModelOnly | kSceneKeepSettings, nullptr, nullptr,
+                                  nullptr));
+        EXPECT_EQ(poly.mFaces.mCount, sphereFaces);
+    }
+    EXPECT_GT(cancelled, 0);
+}
+
+// The mesh a 4D model's Cross-Section pane shows, put in memory and retrieved, is a 3D model: it saves,
+// goes into a tour and undoes as any model on screen does.
+TEST_F(SaveCommandsTest, AModelRetrievedFromA4DCrossSectionPaneSavesToursAndUndoes)
+{
+    // The program's shell: the panes' types decide what goes into memory.
+    AppShell shell;
+    ScopedShell shellScope{&shell};
+    // Undo as the program keeps it: whole models.
+    InstallModelUndoByCopy();
+    struct UndoByCopy
+    {
+        ~UndoByCopy()
+        {
+            ClearUndoList();
+            WholeModelUndo::SetModelFunctions(nullptr, nullptr);
+        }
+    } undoByCopy;
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("2-Tes, 8-cell, Tesseract", nullptr, false)));
+    mFrame->SetLayout(kLayout1);
+    Pump();
+    auto* pane = dynamic_cast<CPolyView*>(Panes().at(0));
+    ASSERT_NE(pane, nullptr);
+    pane->SetViewType(kViewTypeSlice, false);
+    pane->Activate(true);
+    Pump();
+    RunCommand(kCmdPutInMemory8);
+    ASSERT_NE(GetMemorySlot(7), nullptr);
+    ASSERT_FALSE(GetMemorySlot(7)->StandsFor4D());
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Icosahedron", nullptr, false)));
+    Panes().at(0)->Activate(true);
+    mServices.services.Clear();
+    RunCommand(kCmdRetrieveFromMemory8);
+    Pump();
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+    Poly& section = mDocument->GetCurrentRecord()->mPoly;
+    ASSERT_EQ(section.mPolytope, nullptr);
+    EXPECT_FALSE(section.mFlags & Poly::kIs4D);
+    // A section of the tesseract is a convex solid: Euler's formula holds, and it is not the
+    // icosahedron retrieved over.
+    const int v = section.mVerts.mCount, f = section.mFaces.mCount;
+    ASSERT_GT(f, 3);
+    EXPECT_NE(f, 20);
+    EXPECT_EQ(v - section.CountEdges() + f, 2);
+
+    const std::string path = mFolder + "/section.orva";
+    mServices.services.PushText(path);
+    RunCommand(kCmdFileSaveAs);
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    RunCommand(kCmdAddToTour);
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+    EXPECT_EQ(mDocument->CountTourEvents(), 1);
+
+    RunCommand(kCmdUndo);
+    EXPECT_EQ(mDocument->GetCurrentRecord()->mPoly.mFaces.mCount, 20);
+    RunCommand(kCmdRedo);
+    EXPECT_EQ(mDocument->GetCurrentRecord()->mPoly.mFaces.mCount, f);
+
+    ASSERT_TRUE(mDocument->OpenModelFile(path, 0));
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+    const Poly& opened = mDocument->GetCurrentRecord()->mPoly;
+    EXPECT_EQ(opened.mFaces.mCount, f);
+    EXPECT_EQ(opened.mVerts.mCount, v);
+    EXPECT_FALSE(opened.mFlags & Poly::kIs4D);
 }
 }  // namespace save_commands_test

@@ -13,6 +13,7 @@
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
 #include "kernel/UnitSettings.h"
+#include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
 #include "model/CreatePoly.h"
 #include "model/Edge.h"
@@ -24,7 +25,9 @@
 #include "platform/DialogDriver.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
+#include "ui/PaneLayout.h"
 #include "ui/StretchDialog.h"
+#include "view/PolyView.h"
 
 #include <wx/checkbox.h>
 #include <wx/menu.h>
@@ -199,6 +202,83 @@ TEST_F(ScaleMenuTest, MeasuredDistanceWaitsForAMeasurement)
     for (int id : {kCmdFitNetsToPages, kCmdScaleBaseRadius, kCmdScaleEdgeLength, kCmdScaleShortestEdge, kCmdScaleBaseInradius, kCmdScaleDualVolume,
                    kCmdScaleStellationRadius, kCmdStretch, kCmdUnitsCentimetres, kCmdAnglesDms})
         EXPECT_TRUE(bar->FindItem(id)->IsEnabled()) << id;
+}
+
+// Fit Nets to Pages and Export Metric Data act on the one side's solid a pane shows: greyed in the
+// panes that show both sides or a morph between them.
+TEST_F(ScaleMenuTest, NetAndMetricCommandsAreGreyedWherePanesShowNoOneSide)
+{
+    AppShell shell;
+    ScopedShell shellScope{&shell};
+    mFrame->SetLayout(kLayout1);
+    Pump();
+    auto* pane = dynamic_cast<CPolyView*>(Panes().at(0));
+    ASSERT_NE(pane, nullptr);
+    pane->Activate(true);
+    const auto enabled = [this](int id) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(mFrame);
+        mFrame->ProcessWindowEvent(update);
+        return update.GetEnabled();
+    };
+    struct Case
+    {
+        const char* name;
+        int type;
+        bool enabled;
+    };
+    const Case cases[] = {{"base", kViewTypePoly, true},
+                          {"stellation", kViewTypeUniStellation, true},
+                          {"folding net", kViewTypeNet3D, true},
+                          {"base and dual compound", kViewTypePolyAndDual, false},
+                          {"compound of the stellations", kViewTypeCompound, true},
+                          {"dual morph", kViewTypeMorphSizing, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        pane->SetViewType(c.type, false);
+        Pump();
+        EXPECT_EQ(enabled(kCmdFitNetsToPages), c.enabled);
+        EXPECT_EQ(enabled(kCmdExportMetricData), c.enabled);
+        if (!c.enabled)
+            continue;
+        // Where it is offered, it fits the nets the pane's side has.
+        mServices.services.Clear();
+        GetUnitSettings().SetScale(1.0, false);
+        RunCommand(kCmdFitNetsToPages);
+        EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+        EXPECT_NE(GetUnitSettings().GetScale(), 1.0);
+    }
+}
+
+// A star's geodesic sphere, whose solid is its stellation's cells: the build asks first. Declined,
+// Export Metric Data and Fit Nets to Pages say nothing; chosen again, each asks again.
+TEST_F(ScaleMenuTest, ADeclinedStellationIsAskedForAgainAndNeverCalledAFailure)
+{
+    AppShell shell;
+    ScopedShell shellScope{&shell};
+    mFrame->SetLayout(kLayout1);
+    Pump();
+    Panes().at(0)->Activate(true);
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Great Inverted Retrosnub Icosidodecahedron", nullptr, false)));
+    mServices.services.PushAnswer(3);
+    RunCommand(kCmdCreateGeodesicSphere);
+    Pump();
+    ASSERT_EQ(Current().mFaces.mCount, 1260);
+    mServices.services.Clear();
+    mServices.services.cancelUnanswered = true;
+    const double scale = GetUnitSettings().GetScale();
+    for (const int id : {kCmdExportMetricData, kCmdExportMetricData, kCmdFitNetsToPages})
+    {
+        SCOPED_TRACE(id);
+        const int asked = mServices.services.CountCalls("Question");
+        RunCommand(id);
+        EXPECT_EQ(mServices.services.CountCalls("Question"), asked + 1);
+        EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+        EXPECT_EQ(mServices.services.CountCalls("FileDialog"), 0);
+    }
+    EXPECT_EQ(GetUnitSettings().GetScale(), scale);
+    mServices.services.cancelUnanswered = false;
 }
 
 TEST_F(ScaleMenuTest, MeasuredDistanceSetsTheScaleFromTwoOppositeFaces)

@@ -5,7 +5,10 @@
 #include "PaneFixture.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
+#include "kernel/SceneParameters.h"
+#include "kernel/Shell.h"
 #include "kernel/Transform3D.h"
+#include "kernel/ViewTypes.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "platform/CommandIds.h"
@@ -169,6 +172,45 @@ TEST_F(KeptDrawingTest, EveryRoadTheModelChangesByShowsWhatAFreshDrawingShows)
     const Poly* poly = GetCurrentPoly();
     ASSERT_NE(poly, nullptr);
     EXPECT_NE(poly->mPolytope, nullptr);
+}
+// The Folding Net pane keeps its facelets and tabs while the fold stays: a repaint or a turned
+// camera replays them, a new fold draws afresh.
+TEST_F(KeptDrawingTest, AFoldingNetIsKeptWhileItsFoldStays)
+{
+    double& fold = GetSceneParameters().foldRatio;
+    struct FoldBack
+    {
+        double& fold;
+        double saved = fold;
+        ~FoldBack() { fold = saved; }
+    } foldBack{fold};
+    ASSERT_NE(OpenModel("3.3.3.3.3"), nullptr);
+    const auto refold = [&](double ratio) {
+        fold = ratio;
+        GetShell().InvalidateAllViews(false, 0);
+    };
+    struct Road
+    {
+        const char* name;
+        std::function<void()> take;
+        int replays;
+    };
+    const Road roads[] = {
+        {"show the folding net half folded", [&] { mPane->SetViewType(kViewTypeNet3D, false); refold(0.5); }, 1},
+        {"turn the camera", [this] { TurnCamera(M_PI / 8.0); }, 3},
+        {"fold it further", [&] { refold(0.75); }, 1},
+        {"turn the camera again", [this] { TurnCamera(M_PI / 8.0); }, 3},
+        // The facelets' numbers face the camera and are drawn with them: every frame afresh.
+        {"number the facelets", [this] { RunCommand(kCmdDiagnosticsFaceletNumbers); }, 0},
+        {"turn the camera with numbers shown", [this] { TurnCamera(M_PI / 8.0); }, 0},
+        {"hide the numbers", [this] { RunCommand(kCmdDiagnosticsNone); }, 1},
+    };
+    for (const Road& road : roads)
+    {
+        SCOPED_TRACE(road.name);
+        road.take();
+        EXPECT_EQ(ThreeFramesAsFresh(), road.replays);
+    }
 }
 }  // namespace
 }  // namespace kept_drawing_test

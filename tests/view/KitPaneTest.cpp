@@ -477,8 +477,10 @@ TEST_F(KitPaneTest, PanesOfOneModelShareTheirPlacements)
 // calls of their own) keeps them all: a frame drawn again at rest works nothing out anew.
 TEST_F(KitPaneTest, AKitBeyondTheStoresCapIsPlacedOnceAtRest)
 {
+    // Its rods a few pixels across, with coarse ends: a torus a half again as fine as the big one.
+    constexpr int kRing = 3 * kBigTorusRing / 2, kTube = 3 * kBigTorusTube / 2;
     Poly* poly = GetCurrentPoly();
-    BuildPoly(*poly, TorusSpec(kBigTorusRing, kBigTorusTube), true);
+    BuildPoly(*poly, TorusSpec(kRing, kTube), true);
     SetKitStyle(true, poly);
     CPolyView* pane = ShowFitted(poly);
     DrawAndRead(pane);
@@ -492,7 +494,7 @@ TEST_F(KitPaneTest, AKitBeyondTheStoresCapIsPlacedOnceAtRest)
     EXPECT_EQ(OpenGLView::SharedShapesPlacedAnew() - anew, 0u) << "placed again at rest";
     // Balls under a pixel across are points, placed as no shape.
     EXPECT_GE(OpenGLView::SharedShapePlacements() - placed + OpenGLView::SpheresAsPoints() - points,
-              unsigned(3 * kBigTorusRing * kBigTorusTube))
+              unsigned(3 * kRing * kTube))
         << "the balls, rods and panels were not all drawn";
     EXPECT_EQ(pane->KeptPlacementCorners(), kept);
     SetKitStyle(false, poly);

@@ -77,12 +77,12 @@ TEST_F(PolyViewExportTest, MetricDataOfTheShownSideGoesToTheChosenFile)
     EXPECT_FALSE(pane->ExportMetricData());
     EXPECT_FALSE(std::filesystem::exists(path));
 
-    // A pane of both sides has no mesh to report.
+    // A pane of both sides has no mesh to report, and says why.
     pane->SetViewType(kViewTypePolyAndDual, true);
     EXPECT_FALSE(pane->ExportMetricData());
     const ScriptedServices::Call* error = mScripted.services.LastCall("MessageBox");
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->text, "Couldn't create 3D model");
+    EXPECT_EQ(error->text, "Couldn't create 3D model:\nThis pane shows no one side's solid.");
 }
 
 TEST_F(PolyViewExportTest, TheCommandIsOfferedWhereAPaneShowsOneSide)
