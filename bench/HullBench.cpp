@@ -422,17 +422,18 @@ BENCHMARK_CAPTURE(BM_Hull3DCreateOverEngine, sphere, Cloud::kSphere)->Arg(100000
 BENCHMARK_CAPTURE(BM_Hull3DCreateOverEngine, ball, Cloud::kBall)->Arg(100000)->Arg(1000000)->Iterations(31)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Hull3DCreateOverEngine, lattice, Cloud::kLattice)->Arg(100000)->Arg(1000000)->Iterations(31)->Unit(benchmark::kMillisecond);
 
-// Create Convex Hull's road without the window, as the command runs it: the model of the points
-// tidied (MergeCoincidentVerts), its hull, and the hull analysed into the current model
-// (CreatePoly); the engine alone on the same points in the same iteration. Counters are medians of
-// every thread's processor time ("_s"), the road's steps and the engine's: "road_over_engine" is
-// the whole road over the engine, "thread_road_over_engine" the same on the calling thread alone,
-// which work handed to helper threads would flatter.
+// Create Convex Hull's road without the window, as the command runs it: the hull of the model of
+// the points (CreateConvexHullOfModel, which merges vertices in one place where faces share them)
+// and the hull analysed into the current model (CreatePoly); the engine alone on the same points in
+// the same iteration. Counters are medians of every thread's processor time ("_s"), the road's
+// steps and the engine's: "road_over_engine" is the whole road over the engine,
+// "thread_road_over_engine" the same on the calling thread alone, which work handed to helper
+// threads would flatter.
 void BM_Hull3DRoad(benchmark::State& state, Cloud cloud)
 {
     ScopedScriptedServices quiet;
     const std::vector<Vec3D> points = CloudPoints(cloud, int(state.range(0)));
-    std::vector<double> engineTimes, mergeTimes, hullTimes, modelTimes, roadTimes, threadRoadTimes, threadEngineTimes;
+    std::vector<double> engineTimes, hullTimes, modelTimes, roadTimes, threadRoadTimes, threadEngineTimes;
     int faces = 0;
     for (auto _ : state)
     {
@@ -452,14 +453,8 @@ void BM_Hull3DRoad(benchmark::State& state, Cloud cloud)
         state.ResumeTiming();
         const double start = all = ProcessCpuSeconds();
         thread = ThreadCpuSeconds();
-        MergeCoincidentVerts(source);
+        std::unique_ptr<SimplePoly> hull = CreateConvexHullOfModel(source);
         double now = ProcessCpuSeconds();
-        mergeTimes.push_back(now - all);
-        all = now;
-        std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, kHullColorMode | kHullCornersOnly);
-        if (hull)
-            hull->mFlags |= SimplePoly::kKeepOrientation;
-        now = ProcessCpuSeconds();
         hullTimes.push_back(now - all);
         all = now;
         const bool ok = hull && CreatePoly(hull.get(), &poly, false, false);
@@ -477,7 +472,6 @@ void BM_Hull3DRoad(benchmark::State& state, Cloud cloud)
     state.counters["points"] = double(points.size());
     state.counters["faces"] = faces;
     state.counters["engine_s"] = engine;
-    state.counters["merge_s"] = Median(mergeTimes);
     state.counters["hull_s"] = Median(hullTimes);
     state.counters["model_s"] = Median(modelTimes);
     state.counters["road_s"] = road;
