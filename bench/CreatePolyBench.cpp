@@ -1,4 +1,5 @@
 #include "BenchIcosahedron.h"
+#include "CpuClocks.h"
 
 #include "kernel/ScriptedServices.h"
 #include "model/ConvexHull.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -111,14 +111,6 @@ BENCHMARK(BM_SubdivideIcosahedron)
     ->Arg(200)
     ->Unit(benchmark::kMillisecond);
 
-// This thread's processor time: on a shared machine the wall clock also counts the time others ran.
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
-
 double WallSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -136,8 +128,8 @@ double Median(std::vector<double> values)
 // Times of one geodesic sphere: subdividing the icosahedron, and making the sphere the model.
 struct GeodesicTimes
 {
-    double subdivideCpu = 0.0, subdivideWall = 0.0;
-    double modelCpu = 0.0, modelWall = 0.0;
+    double subdivideCpu = 0.0, subdivideWall = 0.0, subdivideAll = 0.0;
+    double modelCpu = 0.0, modelWall = 0.0, modelAll = 0.0;
     int faces = 0;
     bool ok = false;
 };
@@ -145,16 +137,18 @@ struct GeodesicTimes
 GeodesicTimes TimeGeodesic(const SimplePoly& base, int frequency, Poly& poly)
 {
     GeodesicTimes t;
-    const double cpu0 = ThreadSeconds(), wall0 = WallSeconds();
+    const double cpu0 = ThreadCpuSeconds(), wall0 = WallSeconds(), all0 = ProcessCpuSeconds();
     auto sphere = SimplePoly::Subdivide(base, SimplePoly::kGeodesic, frequency);
-    const double cpu1 = ThreadSeconds(), wall1 = WallSeconds();
+    const double cpu1 = ThreadCpuSeconds(), wall1 = WallSeconds(), all1 = ProcessCpuSeconds();
     t.faces = sphere ? sphere->mNumFaces : 0;
     t.ok = sphere && CreatePoly(sphere.get(), &poly, false, true);
-    const double cpu2 = ThreadSeconds(), wall2 = WallSeconds();
+    const double cpu2 = ThreadCpuSeconds(), wall2 = WallSeconds(), all2 = ProcessCpuSeconds();
     t.subdivideCpu = cpu1 - cpu0;
     t.subdivideWall = wall1 - wall0;
+    t.subdivideAll = all1 - all0;
     t.modelCpu = cpu2 - cpu0;
     t.modelWall = wall2 - wall0;
+    t.modelAll = all2 - all0;
     return t;
 }
 
@@ -172,10 +166,10 @@ void BM_FindSymmetriesOfGeodesic(benchmark::State& state)
         state.PauseTiming();
         auto sphere = SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, int(state.range(0)));
         state.ResumeTiming();
-        const double cpu0 = ThreadSeconds(), wall0 = WallSeconds();
+        const double cpu0 = ThreadCpuSeconds(), wall0 = WallSeconds();
         bool reflexible = false;
         const std::unique_ptr<SymGroup> group = sphere->FindSymmetries(reflexible);
-        cpu.push_back(ThreadSeconds() - cpu0);
+        cpu.push_back(ThreadCpuSeconds() - cpu0);
         wall.push_back(WallSeconds() - wall0);
         if (!group || group->mKind != SymGroup::kIcosahedral || !reflexible)
         {
@@ -192,16 +186,16 @@ void BM_FindSymmetriesOfGeodesic(benchmark::State& state)
 BENCHMARK(BM_FindSymmetriesOfGeodesic)->Arg(200)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The geodesic sphere made the model (Subdivide and CreatePoly) against the subdivision alone, both
-// timed in every iteration. "ratio": the median processor time of the whole over that of the
-// subdivision, on the calling thread as the other benchmarks count it; "wall_ratio" the same in
-// wall time, which also counts the work handed to other threads. The model is emptied untimed
-// before each round, so that no round pays for taking down the one before.
+// timed in every iteration. "ratio": the median processor time of every thread for the whole over
+// that for the subdivision, so that work handed to helper threads counts; "thread_ratio" the same
+// on the calling thread alone, "wall_ratio" by the clock. The model is emptied untimed before each
+// round, so that no round pays for taking down the one before.
 void BM_GeodesicModelOverSubdivide(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
     const auto base = IcosahedronWithGroup();
     const int frequency = int(state.range(0));
-    std::vector<double> subCpu, subWall, modelCpu, modelWall;
+    std::vector<double> subCpu, subWall, subAll, modelCpu, modelWall, modelAll;
     int faces = 0;
     for (auto _ : state)
     {
@@ -220,14 +214,17 @@ void BM_GeodesicModelOverSubdivide(benchmark::State& state)
         subWall.push_back(t.subdivideWall);
         modelCpu.push_back(t.modelCpu);
         modelWall.push_back(t.modelWall);
+        subAll.push_back(t.subdivideAll);
+        modelAll.push_back(t.modelAll);
     }
     state.counters["faces"] = faces;
-    state.counters["subdivide_ms"] = 1e3 * Median(subCpu);
-    state.counters["model_ms"] = 1e3 * Median(modelCpu);
-    state.counters["ratio"] = Median(modelCpu) / Median(subCpu);
+    state.counters["subdivide_ms"] = 1e3 * Median(subAll);
+    state.counters["model_ms"] = 1e3 * Median(modelAll);
+    state.counters["ratio"] = Median(modelAll) / Median(subAll);
+    state.counters["thread_ratio"] = Median(modelCpu) / Median(subCpu);
     state.counters["wall_ratio"] = Median(modelWall) / Median(subWall);
 }
-BENCHMARK(BM_GeodesicModelOverSubdivide)->Arg(71)->Arg(200)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeodesicModelOverSubdivide)->Arg(50)->Arg(71)->Arg(100)->Arg(200)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // How the geodesic model's time grows from about 10^5 faces (frequency 71) to about 10^6
 // (frequency 224), the two sizes taking turns: "exponent" is the log of the ratio of the median
@@ -338,13 +335,6 @@ void BM_CreatePolyWaterman(benchmark::State& state)
 }
 BENCHMARK(BM_CreatePolyWaterman)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-double ProcessSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 // The shell of the Waterman polyhedron of the given root about a lattice point of the face-centred
 // cubic lattice (even coordinate sums, squared radius 2 root), in lattice order: the points farther
 // than one unit inside the sphere cannot be corners.
@@ -390,15 +380,15 @@ void BM_WatermanLargeRoot(benchmark::State& state)
     for (auto _ : state)
     {
         Poly poly;
-        double start = ProcessSeconds();
+        double start = ProcessCpuSeconds();
         const std::unique_ptr<SimplePoly> shell = WatermanShell(root);
-        shellTimes.push_back(ProcessSeconds() - start);
-        start = ProcessSeconds();
+        shellTimes.push_back(ProcessCpuSeconds() - start);
+        start = ProcessCpuSeconds();
         const std::unique_ptr<SimplePoly> hull = CreateConvexHull(shell.get(), 0);
-        hullTimes.push_back(ProcessSeconds() - start);
-        start = ProcessSeconds();
+        hullTimes.push_back(ProcessCpuSeconds() - start);
+        start = ProcessCpuSeconds();
         const bool ok = hull && CreatePoly(hull.get(), &poly, false, false);
-        modelTimes.push_back(ProcessSeconds() - start);
+        modelTimes.push_back(ProcessCpuSeconds() - start);
         points = shell->mNumVerts;
         faces = ok ? poly.mFaces.mCount : -1;
     }

@@ -1,5 +1,6 @@
 // Our convex hull against Qhull's on the same points, in one run: the counter "ratio" of
 // BM_HullOverQhull is our time over Qhull's.
+#include "CpuClocks.h"
 #include "support/QhullReference.h"
 
 #include "kernel/ScriptedServices.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -60,23 +60,6 @@ void ResetModel(SimplePoly& poly, const std::vector<Vec3D>& points)
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// The calling thread's processor time, page faults included: on a machine shared with other jobs it
-// tells the two hulls apart better than the wall clock.
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
-// Every thread's processor time: CreatePoly hands parts of its work to helper threads.
-double ProcessSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 void BM_HullBuilder(benchmark::State& state)
@@ -165,18 +148,18 @@ void BM_CreateConvexHullOverQhull(benchmark::State& state)
     for (auto _ : state)
     {
         auto start = std::chrono::steady_clock::now();
-        double cpu = ThreadSeconds();
+        double cpu = ThreadCpuSeconds();
         std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, 0);
         ours += Seconds(start);
-        oursCpu += ThreadSeconds() - cpu;
+        oursCpu += ThreadCpuSeconds() - cpu;
         faces = hull ? hull->mNumFaces : -1;
         hull.reset();
 
         start = std::chrono::steady_clock::now();
-        cpu = ThreadSeconds();
+        cpu = ThreadCpuSeconds();
         benchmark::DoNotOptimize(QhullHullCounts(points));
         qhull += Seconds(start);
-        qhullCpu += ThreadSeconds() - cpu;
+        qhullCpu += ThreadCpuSeconds() - cpu;
     }
     state.counters["ours_s"] = ours / double(state.iterations());
     state.counters["qhull_s"] = qhull / double(state.iterations());
@@ -340,26 +323,26 @@ void BM_Hull3DVsQhull(benchmark::State& state, Cloud cloud)
     for (auto _ : state)
     {
         auto wall = std::chrono::steady_clock::now();
-        double cpu = ThreadSeconds();
+        double cpu = ThreadCpuSeconds();
         {
             HullBuilder hull;
             benchmark::DoNotOptimize(hull.Build(points, kTol));
             faces = hull.NumFaces();
         }
-        engine.push_back(ThreadSeconds() - cpu);
+        engine.push_back(ThreadCpuSeconds() - cpu);
         engineWall.push_back(Seconds(wall));
 
         wall = std::chrono::steady_clock::now();
-        cpu = ThreadSeconds();
-        const double all = ProcessSeconds();
+        cpu = ThreadCpuSeconds();
+        const double all = ProcessCpuSeconds();
         benchmark::DoNotOptimize(CreateConvexHull(&source, kHullCornersOnly));
-        create.push_back(ThreadSeconds() - cpu);
-        createAll.push_back(ProcessSeconds() - all);
+        create.push_back(ThreadCpuSeconds() - cpu);
+        createAll.push_back(ProcessCpuSeconds() - all);
         createWall.push_back(Seconds(wall));
 
-        cpu = ThreadSeconds();
+        cpu = ThreadCpuSeconds();
         benchmark::DoNotOptimize(QhullHullCounts(points));
-        qhull.push_back(ThreadSeconds() - cpu);
+        qhull.push_back(ThreadCpuSeconds() - cpu);
     }
     const double e = Median(engine), c = Median(create), q = Median(qhull);
     state.counters["points"] = double(points.size());
@@ -439,48 +422,65 @@ BENCHMARK_CAPTURE(BM_Hull3DCreateOverEngine, sphere, Cloud::kSphere)->Arg(100000
 BENCHMARK_CAPTURE(BM_Hull3DCreateOverEngine, ball, Cloud::kBall)->Arg(100000)->Arg(1000000)->Iterations(31)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Hull3DCreateOverEngine, lattice, Cloud::kLattice)->Arg(100000)->Arg(1000000)->Iterations(31)->Unit(benchmark::kMillisecond);
 
-// Create Convex Hull's road without the window: the model of the points tidied, its hull as the
-// command asks for it, and the hull analysed into the current model. "hull_s" and "model_s" split
-// the calling thread's processor time between the hull and CreatePoly; "model_all_s" is CreatePoly's
-// on every thread and "road_wall_s" the whole road by the clock.
+// Create Convex Hull's road without the window, as the command runs it: the hull of the model of
+// the points (CreateConvexHullOfModel, which merges vertices in one place where faces share them)
+// and the hull analysed into the current model (CreatePoly); the engine alone on the same points in
+// the same iteration. Counters are medians of every thread's processor time ("_s"), the road's
+// steps and the engine's: "road_over_engine" is the whole road over the engine,
+// "thread_road_over_engine" the same on the calling thread alone, which work handed to helper
+// threads would flatter.
 void BM_Hull3DRoad(benchmark::State& state, Cloud cloud)
 {
     ScopedScriptedServices quiet;
     const std::vector<Vec3D> points = CloudPoints(cloud, int(state.range(0)));
-    std::vector<double> hullTimes, modelTimes, modelAllTimes, wallTimes;
+    std::vector<double> engineTimes, hullTimes, modelTimes, roadTimes, threadRoadTimes, threadEngineTimes;
     int faces = 0;
     for (auto _ : state)
     {
+        double all = ProcessCpuSeconds(), thread = ThreadCpuSeconds();
+        {
+            HullBuilder engine;
+            benchmark::DoNotOptimize(engine.Build(points, kTol));
+        }
+        engineTimes.push_back(ProcessCpuSeconds() - all);
+        threadEngineTimes.push_back(ThreadCpuSeconds() - thread);
+
         state.PauseTiming();
         SimplePoly source(int(points.size()), 0);
         for (size_t i = 0; i < points.size(); ++i)
             source.mVerts[i].SetPos(points[i]);
         Poly poly;
         state.ResumeTiming();
-        const auto wall = std::chrono::steady_clock::now();
-        double cpu = ThreadSeconds();
-        MergeCoincidentVerts(source);
-        std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, kHullColorMode | kHullCornersOnly);
-        hullTimes.push_back(ThreadSeconds() - cpu);
-        cpu = ThreadSeconds();
-        const double all = ProcessSeconds();
+        const double start = all = ProcessCpuSeconds();
+        thread = ThreadCpuSeconds();
+        std::unique_ptr<SimplePoly> hull = CreateConvexHullOfModel(source);
+        double now = ProcessCpuSeconds();
+        hullTimes.push_back(now - all);
+        all = now;
         const bool ok = hull && CreatePoly(hull.get(), &poly, false, false);
-        modelTimes.push_back(ThreadSeconds() - cpu);
-        modelAllTimes.push_back(ProcessSeconds() - all);
-        wallTimes.push_back(Seconds(wall));
+        now = ProcessCpuSeconds();
+        modelTimes.push_back(now - all);
+        roadTimes.push_back(now - start);
+        threadRoadTimes.push_back(ThreadCpuSeconds() - thread);
         faces = ok ? poly.mFaces.mCount : -1;
         state.PauseTiming();
         hull.reset();
+        poly.Clear();
         state.ResumeTiming();
     }
+    const double engine = Median(engineTimes), road = Median(roadTimes);
+    state.counters["points"] = double(points.size());
     state.counters["faces"] = faces;
+    state.counters["engine_s"] = engine;
     state.counters["hull_s"] = Median(hullTimes);
     state.counters["model_s"] = Median(modelTimes);
-    state.counters["model_all_s"] = Median(modelAllTimes);
-    state.counters["road_wall_s"] = Median(wallTimes);
+    state.counters["road_s"] = road;
+    state.counters["road_over_engine"] = road / engine;
+    state.counters["thread_road_over_engine"] = Median(threadRoadTimes) / Median(threadEngineTimes);
 }
-BENCHMARK_CAPTURE(BM_Hull3DRoad, sphere, Cloud::kSphere)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Hull3DRoad, ball, Cloud::kBall)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hull3DRoad, sphere, Cloud::kSphere)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hull3DRoad, ball, Cloud::kBall)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hull3DRoad, lattice, Cloud::kLattice)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The hull of n points on a sphere as Create Convex Hull makes it: every point a corner.
 std::unique_ptr<SimplePoly> HullOfSpherePoints(int n)
@@ -546,7 +546,7 @@ void BM_AnalysisStepsOfSphereHull(benchmark::State& state)
     std::vector<double> all;
     for (auto _ : state)
     {
-        const double cpu = ProcessSeconds();
+        const double cpu = ProcessCpuSeconds();
         switch (step)
         {
         case 0:
@@ -571,7 +571,7 @@ void BM_AnalysisStepsOfSphereHull(benchmark::State& state)
             poly.CalcSurfaceAreas();
             break;
         }
-        all.push_back(ProcessSeconds() - cpu);
+        all.push_back(ProcessCpuSeconds() - cpu);
     }
     state.counters["edges"] = poly.mNumEdges;
     state.counters["all_threads_s"] = Median(all);
@@ -628,9 +628,9 @@ void TimeStepOnFreshSphereHull(benchmark::State& state, const char* counter, Ste
             return;
         }
         state.ResumeTiming();
-        const double start = ThreadSeconds();
+        const double start = ThreadCpuSeconds();
         const char* wrong = step(*hull);
-        cpu.push_back(ThreadSeconds() - start);
+        cpu.push_back(ThreadCpuSeconds() - start);
         if (wrong)
             state.SkipWithError(wrong);
         state.PauseTiming();
@@ -682,9 +682,9 @@ void BM_SortKnownFansOfSphereHull(benchmark::State& state)
             return;
         }
         state.ResumeTiming();
-        const double start = ThreadSeconds();
+        const double start = ThreadCpuSeconds();
         const bool sorted = SortVertFaces(*hull, *group, true, &known);
-        cpu.push_back(ThreadSeconds() - start);
+        cpu.push_back(ThreadCpuSeconds() - start);
         if (!sorted || !hull->mEdgeOrbits)
             state.SkipWithError("not sorted");
         state.PauseTiming();
@@ -741,15 +741,15 @@ void BM_Hull3DEngineHugeVsQhull(benchmark::State& state, Cloud cloud)
     std::vector<double> engine, qhull;
     for (auto _ : state)
     {
-        double cpu = ThreadSeconds();
+        double cpu = ThreadCpuSeconds();
         {
             HullBuilder hull;
             benchmark::DoNotOptimize(hull.Build(points, kTol));
         }
-        engine.push_back(ThreadSeconds() - cpu);
-        cpu = ThreadSeconds();
+        engine.push_back(ThreadCpuSeconds() - cpu);
+        cpu = ThreadCpuSeconds();
         benchmark::DoNotOptimize(QhullHullCounts(points));
-        qhull.push_back(ThreadSeconds() - cpu);
+        qhull.push_back(ThreadCpuSeconds() - cpu);
     }
     const double e = Median(engine), q = Median(qhull);
     state.counters["engine_s"] = e;

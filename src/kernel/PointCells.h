@@ -20,6 +20,14 @@ class PointCells
 public:
     PointCells(std::vector<Vec3D> points, double tol);
 
+    // Cells 64 tolerances wide: a search window reaches a second cell along an axis in about one
+    // search of 32.
+    static constexpr double kTolerancesPerCell = 64.0;
+    // Cell borders shifted off the grid of a cell's 24ths by half a step: at the usual tolerance
+    // (a cell 1/156250 of a unit) integer, half, third and quarter coordinates lie on that grid,
+    // and unshifted a lattice's every point would look up eight cells instead of one.
+    static constexpr double kCellShift = 25.0 / 48.0;
+
     // The lowest index of a point within the tolerance of p for which accept(index) holds; -1 when
     // there is none.
     template <class Accept>
@@ -158,9 +166,6 @@ private:
         return true;
     }
 
-    // Cells 64 tolerances wide: a search window reaches a second cell along an axis in about one
-    // search of 32.
-    static constexpr double kTolerancesPerCell = 64.0;
     // Cell numbers beyond 2^52 are shared by the outermost cells: they stay exact integers, and the
     // window's neighbours never overflow.
     static constexpr double kReach = 4503599627370496.0;
@@ -174,7 +179,7 @@ private:
     {
         if (std::isnan(c))
             return kNanCell;
-        return int64_t(std::floor(std::clamp(c * cellsPerUnit, -kReach, kReach)));
+        return int64_t(std::floor(std::clamp(c * cellsPerUnit + kCellShift, -kReach, kReach)));
     }
 
     static uint64_t Hash(int64_t x, int64_t y, int64_t z)

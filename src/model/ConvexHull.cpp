@@ -10,6 +10,7 @@
 #include "kernel/WorkThreads.h"
 #include "model/HullBuilder.h"
 #include "model/SimplePoly.h"
+#include "model/VertexFans.h"
 
 #include <atomic>
 #include <vector>
@@ -240,5 +241,15 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
 
     hull->mFlags |= SimplePoly::kConvex | SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting;
     hull->NameAsNewModel("Convex hull", nullptr, true);
+    return hull;
+}
+
+std::unique_ptr<SimplePoly> CreateConvexHullOfModel(SimplePoly& model)
+{
+    if (model.mNumFaces > 0)
+        MergeCoincidentVerts(model);
+    std::unique_ptr<SimplePoly> hull = CreateConvexHull(&model, kHullColorMode | kHullCornersOnly);
+    if (hull)
+        hull->mFlags |= SimplePoly::kKeepOrientation;
     return hull;
 }

@@ -21,6 +21,12 @@ inline constexpr int kHullCornersOnly = 0x4;  // no records for the points insid
 // one new colour: 70 % dark grey, 30 % a palette colour no kept face uses.
 std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode);
 
+// The hull Create Convex Hull makes of a model: its vertices in one place merged where faces
+// share them (a cloud of points has nothing to merge that the hull's own pass over near copies
+// does not drop), its corners alone, faces coloured as the model's; oriented as the model. Null
+// when the vertices span no solid.
+std::unique_ptr<SimplePoly> CreateConvexHullOfModel(SimplePoly& model);
+
 // The index of the colour in the list (channels within 1/512), appending it when none matches;
 // -1, after an internal error, when the list is already at its capacity.
 int AddDistinctColor(GrowableArray<ColorRGB>& list, const ColorRGB& color);

@@ -23,6 +23,11 @@ using E = SimpleElem;
 // serves the search.
 constexpr double kFlatTol = 1e-3 * kTol;
 
+// A fan is short of a full turn when its angles, atan2's good to a few units in the last place,
+// add up to less by more than their rounding. The tolerance itself was far coarser: hulls of points
+// in a ball have corners a few 1e-8 short of flat, and such a hull was built all over again.
+constexpr double kTurnRounding = 1e-12;
+
 constexpr size_t kElementsPerThread = 8192;
 
 template <class T>
@@ -476,7 +481,7 @@ std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleE
             double angles = 0.0;
             const int count = fanStart[v + 1] - fanStart[v];
             if (count < 3 || !WalkFan(steps, firstSide[v], count, fans.data() + fanStart[v], angles) ||
-                angles >= 2.0 * kPi - kTol)
+                angles >= 2.0 * kPi - kTurnRounding)
                 ok = false;
         }
     });

@@ -176,8 +176,11 @@ bool FacePlane(const FaceVert* f, Vec3D& normal, double& offset)
 
 int Poly::FindConvexity() const
 {
-    // Up to this many face-vertex tests every vertex is tried against every face's plane.
-    constexpr double kMaxTests = 2e7;
+    // Up to this many face-vertex tests every vertex is tried against every face's plane. The test
+    // near each face below answers as well for one closed surface of density 1, and costs as much
+    // as the model has corners: the hull of 10^5 points in a ball, some 3,000 faces, spent a fifth
+    // of its analysis trying all of them.
+    constexpr double kMaxTests = 2e5;
     if (mPolytope || mHasPointsAtInfinity || GetNumParts() != 1 || (mFlags & kOneSided) ||
         std::fabs(mDensity - 1.0) > 1e-3 || mFaces.mCount < 4 || mVerts.mCount < 4)
         return 0;

@@ -1196,9 +1196,11 @@ bool SimpleSortVertFaces(SimplePoly& poly)
 
 bool MergeCoincidentVerts(SimplePoly& poly)
 {
-    poly.CreateVertexFaceLists(false);
+    // The lists are only rewritten where vertices merge: a cloud of a million points without a
+    // pair was read whole for lists it never needed.
     if (!AnyCoincidentVerts(poly))
         return false;
+    poly.CreateVertexFaceLists(false);
     const CoincidentRunList runs = CoincidentRuns(poly);
     bool merged = false;
     for (size_t r = 0; r < runs.Count(); ++r)

@@ -16,7 +16,6 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
-#include "model/VertexFans.h"
 #include "operations/PolyConversion.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/ElementLists4D.h"
@@ -189,14 +188,12 @@ bool CreateConvexHullOfCurrentModel(Poly* poly)
         *poly, Poly::kConvertNoHolesWarning | Poly::kConvertFolded, nullptr, nullptr, nullptr);
     if (!model)
         return false;
-    MergeCoincidentVerts(*model);
-    std::unique_ptr<SimplePoly> hull = CreateConvexHull(model.get(), kHullColorMode | kHullCornersOnly);
+    std::unique_ptr<SimplePoly> hull = CreateConvexHullOfModel(*model);
     if (!hull)
     {
         ErrorMessage("The model's vertices span no solid, so it has no convex hull.");
         return false;
     }
-    hull->mFlags |= SimplePoly::kKeepOrientation;
     return SetModelFromSimplePoly(hull.get(), poly, kUndoConvexHull, false, false);
 }
 

@@ -16,6 +16,13 @@ namespace point_cells_test
 namespace
 {
 constexpr double kT = 1e-7;
+constexpr double kCell = PointCells::kTolerancesPerCell * kT;
+
+// The border of two cells nearest c.
+double BorderNear(double c)
+{
+    return (std::round(c / kCell + PointCells::kCellShift) - PointCells::kCellShift) * kCell;
+}
 
 // A staircase whose neighbours differ by less than the tolerance in x and z and by more in y, shuffled:
 // "equal in x" is not transitive along it, so no tolerant order of it is a true order.
@@ -140,14 +147,13 @@ TEST(PointCellsTest, PointsFarOutOrNotANumberStayApart)
     EXPECT_EQ(cells.Nearest({1e11, 0, 0}), -1);  // shares the outermost cells with huge, but lies apart
 }
 
-// Pairs within the tolerance, some of them across the border of two cells (cells are 64 tolerances
-// wide, so points near a multiple of 64 tolerances lie near one), among points that stand alone.
+// Pairs within the tolerance, some of them across the border of two cells, among points that stand
+// alone.
 std::vector<Vec3D> PairsOnAndOffBorders(unsigned seed)
 {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::vector<Vec3D> points;
-    const double cell = 64.0 * kT;
     for (int i = 0; i < 300; ++i)
     {
         Vec3D p{unit(random), unit(random), unit(random)};
@@ -156,7 +162,7 @@ std::vector<Vec3D> PairsOnAndOffBorders(unsigned seed)
             continue;
         // On a border along one, two or all three axes, with a partner on its other side.
         for (int axis = 0; axis <= i % 3 + (i % 5 == 0 ? 1 : 0) && axis < 3; ++axis)
-            p[axis] = std::round(p[axis] / cell) * cell - 0.3 * kT;
+            p[axis] = BorderNear(p[axis]) - 0.3 * kT;
         points.push_back(p);
         Vec3D q = p;
         for (int axis = 0; axis < 3; ++axis)
@@ -222,7 +228,7 @@ TEST(PointCellsTest, NeighboursOfEveryPointAreTheOnesItsWindowOffers)
 TEST(PointCellsTest, AnyTwoNearFindsAPairWhereTheLookupsWould)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double cell = 64.0 * kT;
+    const double cell = kCell;
     std::mt19937 random(11);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::vector<Vec3D> apart;
@@ -231,12 +237,22 @@ TEST(PointCellsTest, AnyTwoNearFindsAPairWhereTheLookupsWould)
     const auto withPair = [&](Vec3D p, const Vec3D& step, int borderAxes) {
         std::vector<Vec3D> points = apart;
         for (int axis = 0; axis < borderAxes; ++axis)
-            p[axis] = std::round(p[axis] / cell) * cell - 0.4 * step[axis];
+            p[axis] = BorderNear(p[axis]) - 0.4 * step[axis];
         points[1234] = p;
         points[56789] = {p.x + step.x, p.y + step.y, p.z + step.z};
         return points;
     };
-    const Vec3D a{1000.5 * cell, -2000.5 * cell, 300.5 * cell};  // amid a cell
+    // A lattice of quarters, its points on the usual grid of fractions, and the same with one
+    // point a little off another.
+    std::vector<Vec3D> lattice;
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 40; ++y)
+            for (int z = 0; z < 40; ++z)
+                lattice.push_back({0.25 * x - 3.0, 0.25 * y, 1.0 - 0.25 * z});
+    std::vector<Vec3D> latticePair = lattice;
+    latticePair[4321] = {latticePair[999].x + 0.9 * kT, latticePair[999].y - 0.9 * kT, latticePair[999].z};
+    const Vec3D a{BorderNear(1000.5 * cell) + 0.5 * cell, BorderNear(-2000.5 * cell) + 0.5 * cell,
+                  BorderNear(300.5 * cell) + 0.5 * cell};  // amid a cell
     struct Case
     {
         const char* name;
@@ -253,6 +269,8 @@ TEST(PointCellsTest, AnyTwoNearFindsAPairWhereTheLookupsWould)
         {"the same point twice", withPair(a, {0.0, 0.0, 0.0}, 0), true},
         {"the same point twice, one left out", withPair(a, {0.0, 0.0, 0.0}, 0), false, 56789},
         {"a staircase, neighbours 0.6 tolerances apart in y at times", Staircase(300, 7), true},
+        {"a lattice of quarters", lattice, false},
+        {"a lattice of quarters, a point just off another", latticePair, true},
         {"far out and not a number", {{1e300, 0, 0}, {2e300, 0, 0}, {nan, 0, 0}, {nan, 0, 0}, {0, 0, 0}}, true},
         {"far out, and one not a number", {{1e300, 0, 0}, {-1e300, 0, 0}, {nan, 0, 0}, {0, 5 * kT, 0}}, false},
     };

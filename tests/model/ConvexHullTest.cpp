@@ -472,6 +472,60 @@ TEST(ConvexHullTest, MarkingModeMatchesThroughCoincidentVertices)
     EXPECT_TRUE(cube->mFlags & P::kConvex);
 }
 
+// The command's hull: a cube given as a cloud with a corner twice and points inside, and as a
+// model whose faces each have corner records of their own, in colours of their own. Either way
+// the hull is the cube, and the faces of the second keep their colours.
+TEST(ConvexHullTest, TheCommandsHullOfACloudOrOfFacesWithUnsharedCorners)
+{
+    std::vector<Vec3D> cloud = CubeCorners();
+    cloud.push_back({cloud[3].x + 0.4 * kTol, cloud[3].y, cloud[3].z - 0.4 * kTol});
+    for (const Vec3D& p : CubeGrid())
+        if (!IsCubeCorner(p))
+            cloud.push_back({0.9 * p.x, 0.5 * p.y, 0.7 * p.z});
+    auto points = MakePointPoly(cloud);
+
+    const std::vector<Vec3D> corners = CubeCorners();
+    std::vector<Vec3D> verts;
+    std::vector<std::vector<int>> faces;
+    for (const std::vector<int>& face : CubeFaces(corners))
+    {
+        faces.emplace_back();
+        for (int c : face)
+        {
+            faces.back().push_back(int(verts.size()));
+            verts.push_back(corners[size_t(c)]);
+        }
+    }
+    auto unshared = MakeModel(verts, faces);
+
+    for (SimplePoly* model : {points.get(), unshared.get()})
+    {
+        const bool faced = model == unshared.get();
+        SCOPED_TRACE(faced ? "faces with unshared corners" : "a cloud");
+        std::unique_ptr<SimplePoly> hull = CreateConvexHullOfModel(*model);
+        ASSERT_TRUE(hull);
+        EXPECT_TRUE(hull->mFlags & P::kKeepOrientation);
+        EXPECT_EQ(hull->mNumVerts, 8);
+        for (int i = 0; i < hull->mNumVerts; ++i)
+            EXPECT_TRUE(IsCubeCorner(hull->mVerts[i].mPos)) << i;
+        ASSERT_EQ(hull->mNumFaces, 6);
+        for (int f = 0; f < hull->mNumFaces; ++f)
+        {
+            const SimpleFace& h = hull->mFaces[f];
+            EXPECT_EQ(h.mNum, 4);
+            if (!faced)
+                continue;
+            // The model's face over this one, by its normal.
+            const SimpleFace* behind = nullptr;
+            for (int s = 0; s < model->mNumFaces; ++s)
+                if (Vec3Equal(model->mFaces[s].mNormal, h.mNormal, 1e-9))
+                    behind = &model->mFaces[s];
+            ASSERT_TRUE(behind) << f;
+            EXPECT_EQ(h.mColor, behind->mColor) << f;
+        }
+    }
+}
+
 TEST(ConvexHullTest, ColourModeKeepsSourceColoursAndTintsNewFaces)
 {
     auto dented = MakeDentedCube();

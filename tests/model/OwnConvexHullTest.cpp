@@ -197,6 +197,32 @@ TEST(OwnConvexHullTest, AHullWithATinyFaceServesAsItsOwn)
     EXPECT_EQ(CountOperations(*group, true), 3);
 }
 
+// A corner barely short of flat: the cube with a low pyramid on its top face, its apex 1e-5 above
+// the face, where the four faces' angles fall short of a full turn by about 2e-10 (hulls of points
+// in a ball have such corners). Every side still bends out, so the hull is its own, and the search
+// finds the pyramid's four turns and four mirrors.
+TEST(OwnConvexHullTest, AHullWithACornerAlmostFlatServesAsItsOwn)
+{
+    ScopedScriptedServices services;
+    std::vector<Vec3D> points = FindSolid(PlatonicAndArchimedeanSolids(), "cube").points;
+    double top = 0.0;
+    for (const Vec3D& p : points)
+        top = std::max(top, p.z);
+    points.push_back({0.0, 0.0, top + 1e-5});
+
+    std::unique_ptr<SimplePoly> model = HullOf(points);
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->mNumVerts, 9);
+    ASSERT_EQ(model->mNumFaces, 9);
+    EXPECT_TRUE(OwnConvexHull(*model));
+
+    bool reflection = false;
+    std::unique_ptr<SymGroup> group = HullOf(points)->FindSymmetries(reflection);
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(reflection);
+    EXPECT_EQ(CountOperations(*group, true), 8);
+}
+
 // A model that is not its own hull, whatever its flag says, gets no copy and no marks, and the
 // search still finds its group from the hull the engine makes.
 TEST(OwnConvexHullTest, ModelsThatAreNotTheirOwnHullAreLeftToTheEngine)
