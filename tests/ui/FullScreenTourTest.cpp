@@ -372,4 +372,33 @@ TEST_F(FullScreenTourTest, FullScreenHidesTheOtherWindowsAndGivesTheBarsTheirWid
     EXPECT_EQ(info->GetSize().x, widened);
     manual->Destroy();
 }
+
+// Presenting, a net pane shows its net alone: no scroll bar, however far the net reaches; back in
+// the window the bars come back.
+TEST_F(FullScreenTourTest, APresentedPaneShowsNoScrollBars)
+{
+    MakeTour();
+    RunCommand(kCmdFirstTourEvent);
+    ViewportPane* pane = Panes()[0];
+    pane->SetViewType(kViewTypeNet2D, false);
+    Pump();
+    pane->OnDraw();
+    // Zoomed in, the net reaches past the pane on every side.
+    auto zoomIn = [pane] {
+        pane->Set2DZoom(pane->Get2DZoom() * 4);
+        pane->UpdateScrollSize();
+    };
+    auto bars = [pane] { return pane->HasHorizontalScrollBar() || pane->HasVerticalScrollBar(); };
+    zoomIn();
+    ASSERT_TRUE(bars());
+    RunCommand(kCmdFullScreen);
+    ExpectPresented(kEvents[0]);
+    zoomIn();
+    EXPECT_FALSE(bars());
+    EXPECT_EQ(pane->GetWidth(), pane->GetClientSize().x);
+    EXPECT_EQ(pane->GetHeight(), pane->GetClientSize().y);
+    RunCommand(kCmdFullScreen);
+    PumpEventsUntil([&] { return !mFrame->IsFullScreen(); }, 2000);
+    EXPECT_TRUE(bars());
+}
 }  // namespace full_screen_tour_test
