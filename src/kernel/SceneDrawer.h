@@ -192,6 +192,8 @@ public:
     virtual int PushedBlendDepth() const { return 0; }
 
     virtual bool IsFacingViewer(const Vec3D& point, const Vec3D& normal) = 0;
+    // True while the backs of the faces are drawn in their fronts' colours.
+    virtual bool DrawsBacksAsFronts() const { return false; }
     // Where the points land in the window as the view draws now, in pixels; false when the drawer
     // cannot say or a point lies at or behind the eye.
     virtual bool WindowPoints(const Vec3D* /*points*/, int /*count*/, Vec2D* /*window*/) { return false; }

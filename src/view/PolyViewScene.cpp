@@ -269,6 +269,7 @@ double CPolyView::GetFitRadius() const
 
 void CPolyView::ApplyModelTransform()
 {
+    mTransitionExploding = false;
     Poly* poly = GetCurrentPoly();
     if (!poly)
         return;
@@ -312,7 +313,8 @@ void CPolyView::ApplyModelTransform()
     case TransitionSettings::kTypeExplodeGrow:
     case TransitionSettings::kTypeShrinkImplode:
     case TransitionSettings::kTypeExplodeImplode:
-        if (poly->IsExplodePhase())
+        mTransitionExploding = poly->IsExplodePhase();
+        if (mTransitionExploding)
             mExplosion = ((value(t.explosionSize) - 1.0) * g + 1.0) / std::max(e, 1e-7);
         else
             mExplosion = 1.0;
