@@ -215,6 +215,9 @@ void CPolyView::PrepareForDraw()
     // A stellation whose build was declined or cannot be had shows nothing to fit yet.
     if (IsStellationType(mViewType) && !GetStellationModel3D(false))
         return;
+    // A 4D model's dual is made when first drawn, after this fit: the fit needs its size first.
+    if (Poly* poly = GetCurrentPoly(); poly && poly->mPolytope && IsModelType(mViewType) && mViewType != kViewTypePoly)
+        poly->mPolytope->GetDual();
     if (!AimAtFoldingNet())
         FitView(mPendingFit);
     mPendingFit = 0;

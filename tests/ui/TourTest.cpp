@@ -324,6 +324,45 @@ TEST_F(TourTest, InheritLayoutKeepsThePanesOfTheSceneBefore)
     EXPECT_TRUE(KeepLayoutWhenOpening());
 }
 
+// A 4D event that inherits the panes of a 3D scene is framed as Fit would frame it: the cube's
+// camera, kept, drew the tesseract at a tenth of the pane.
+TEST_F(TourTest, AFourDEventInheritingA3DSceneIsFittedToItsPanes)
+{
+    ASSERT_TRUE(Open("4.4.4"));
+    mFrame->SetLayout(kLayout2);
+    Pane(1)->SetViewType(kViewTypeDual, false);
+    mDocument->FinishAllTransitions();
+    TourEvent* cube = mDocument->AddToTour();
+    ASSERT_NE(cube, nullptr);
+    ASSERT_TRUE(Open("2-Tes, 8-cell, Tesseract"));
+    mDocument->FinishAllTransitions();
+    TourEvent* tesseract = mDocument->AddToTour();
+    ASSERT_NE(tesseract, nullptr);
+    tesseract->mFlags |= TourEvent::kInheritLayout;
+
+    ASSERT_TRUE(cube->Load(nullptr));
+    mDocument->FinishAllTransitions();
+    Pump();
+    for (size_t i = 0; i < 2; ++i)
+        Pane(i)->OnDraw();
+    ASSERT_TRUE(tesseract->Load(nullptr));
+    mDocument->FinishAllTransitions();
+    Pump();
+    ASSERT_TRUE(Current().mFlags & Poly::kIs4D);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        GrabbingPane* pane = Pane(i);
+        pane->OnDraw();
+        const double kept = Vec3Length(pane->GetEye());
+        pane->RequestFit(1);
+        pane->OnDraw();
+        const double fitted = Vec3Length(pane->GetEye());
+        ASSERT_GT(fitted, 0.0);
+        EXPECT_NEAR(kept / fitted, 1.0, 0.2) << kept << " " << fitted;
+    }
+}
+
 TEST_F(TourTest, NextAndPreviousWrapAndPlayTheTransitionsOfTheEvents)
 {
     MakeThreeEvents(nullptr);
