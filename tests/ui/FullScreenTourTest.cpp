@@ -356,7 +356,8 @@ TEST_F(FullScreenTourTest, FullScreenHidesTheOtherWindowsAndGivesTheBarsTheirWid
     const int widened = info->GetSize().x;
     ASSERT_GT(widened, first + 100);
 
-    auto* manual = new ManualWindow(mFrame, (std::filesystem::path(ORVANE_EXE).parent_path() / "manual" / "index.html").string());
+    const std::filesystem::path contents = std::filesystem::path(ORVANE_EXE).parent_path() / "manual" / "index.html";
+    auto* manual = new ManualWindow(mFrame, contents.string());
     manual->Show();
     PumpEventsUntil([manual] { return manual->IsShownOnScreen(); }, 200);
 

@@ -230,7 +230,8 @@ TEST(Manual, TheWrittenPagesNameEveryItemOfTheOptionsColorAndDisplayMenus)
         const CommandInfo& c = table.entries[i];
         if (!c.menuPath || !c.text)
             continue;
-        const std::string top = IconMenu::GetPlainItemText(std::string(c.menuPath).substr(0, std::string(c.menuPath).find('>')));
+        const std::string path = c.menuPath;
+        const std::string top = IconMenu::GetPlainItemText(path.substr(0, path.find('>')));
         if (top != "Options" && top != "Color" && top != "Display")
             continue;
         EXPECT_NE(written.find(Lower(CommandPlainText(c))), std::string::npos) << top << ": " << CommandPlainText(c);
