@@ -278,6 +278,7 @@ bool CPolyDoc::LoadTourEvent(TourEvent& event, const TransitionSettings* setting
     bool read = false;
     bool reported = false;
     ModelRecord* old = GetCurrentRecord();
+    const bool was4D = old && (old->mPoly.mFlags & Poly::kIs4D);
     Poly* target = nullptr;
     if (settings)
         target = PrepareTransition(*settings, old, true);
@@ -325,6 +326,12 @@ bool CPolyDoc::LoadTourEvent(TourEvent& event, const TransitionSettings* setting
     SetPathName(event.mPathName.c_str(), false);
     SetOwnFilePath(event.mFilePath);
     RefreshDocument(5);
+    // Panes kept from a scene of the other dimension are framed for a model of other sizes (a 3D
+    // camera showed the tesseract at a tenth of its pane): they are fitted to the one arriving.
+    const bool now4D = (GetCurrentRecord()->mPoly.mFlags & Poly::kIs4D) != 0;
+    if ((event.mFlags & TourEvent::kInheritLayout) && now4D != was4D)
+        for (void* v = GetShell().NextView(nullptr); v; v = GetShell().NextView(v))
+            GetShell().RequestViewFit(v, 1);
     if (GetCurrentRecord()->mPoly.mFlags & Poly::kIs4D)
         event.mFlags |= TourEvent::kModelWas4D;
     else

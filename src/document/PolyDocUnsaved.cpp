@@ -56,7 +56,10 @@ bool CPolyDoc::AskToSaveTour(const char* doing)
     const int answer = ShowMessage(kMbYesNoCancel | kMbIconQuestion, "Save the tour%s before %s?", name.c_str(), doing);
     if (answer == kIdCancel)
         return false;
-    return answer != kIdYes || AskSaveTourFile();
+    if (answer != kIdYes)
+        return true;
+    // The question named the tour's own file: Yes writes it there, as Save would.
+    return mTourPath.empty() ? AskSaveTourFile() : SaveTourFile(mTourPath);
 }
 
 bool CPolyDoc::AskToSaveModel(const char* doing)

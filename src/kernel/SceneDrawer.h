@@ -199,6 +199,8 @@ public:
     // Whether a kit rod from a to b of the radius takes its coarse ends: a few pixels across on
     // the screen. Shared shapes and drawing in place decide alike.
     virtual bool DrawsCoarseKitRod(const Vec3D& /*a*/, const Vec3D& /*b*/, double /*radius*/) { return false; }
+    // True while the backs of the faces are drawn in their fronts' colours.
+    virtual bool DrawsBacksAsFronts() const { return false; }
     // Where the points land in the window as the view draws now, in pixels; false when the drawer
     // cannot say or a point lies at or behind the eye.
     virtual bool WindowPoints(const Vec3D* /*points*/, int /*count*/, Vec2D* /*window*/) { return false; }

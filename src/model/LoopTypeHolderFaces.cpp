@@ -66,10 +66,11 @@ void LoopTypeHolder::DrawFace(const FaceVert* face, const Transform3D& frame, co
         sidesDiffer = (!overrideColor && (a.r != b.r || a.g != b.g || a.b != b.b)) ||
                       (hull && (type.mOpacity < 1.0f || type.mImageOwner));
     }
-    const bool front = !sidesDiffer || drawer.IsFacingViewer(centre, face->mZAxis);
+    const bool facing = !sidesDiffer || drawer.IsFacingViewer(centre, face->mZAxis);
+    const bool front = facing || drawer.DrawsBacksAsFronts();
     unsigned flags = selectedOnly ? kTriangleDrawNow : 0u;
     if (face->mFlags & FaceVert::kConvexHull)
-        flags |= front ? kTriangleQueueAfter : kTriangleQueueBefore;
+        flags |= facing ? kTriangleQueueAfter : kTriangleQueueBefore;
     const PolyAugmentation* augmentation = face->mPoly ? face->mPoly->mAugmentation.get() : nullptr;
     const bool preview = augmentation && augmentation->PreviewHidesAttachFaces(drawer.ShellView());
 

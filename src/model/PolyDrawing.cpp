@@ -217,7 +217,7 @@ void DrawPlacedFace(FaceVert* face, int kind, double scale, const Vec3D& offset,
         const bool front = face->mBackColor.r < 0.0f ||
                            (face->mBackColor.r == face->mColor.r && face->mBackColor.g == face->mColor.g &&
                             face->mBackColor.b == face->mColor.b) ||
-                           drawer.IsFacingViewer(foot, face->GetNormal());
+                           drawer.DrawsBacksAsFronts() || drawer.IsFacingViewer(foot, face->GetNormal());
         const ColorRGB& c = front ? face->mColor : face->mBackColor;
         rgba[0] = c.r;
         rgba[1] = c.g;

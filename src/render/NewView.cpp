@@ -692,11 +692,18 @@ void NewView::SetScrollRanges(int w, int h)
         return;
     mScrollRangeX = w;
     mScrollRangeY = h;
-    // As with the system's bars, a bar whose page holds its whole range is hidden.
-    const bool showH = WantsScrollBars() && w > mWidth;
-    const bool showV = WantsScrollBars() && h > mHeight;
     SetBarRangeIfChanged(mHBar, mWidth, std::max(w, 0));
     SetBarRangeIfChanged(mVBar, mHeight, std::max(h, 0));
+    ShowScrollBarsForRanges();
+}
+
+void NewView::ShowScrollBarsForRanges()
+{
+    // As with the system's bars, a bar whose page holds its whole range is hidden; presenting, the
+    // panes show their models alone.
+    const bool bars = WantsScrollBars() && !sLayoutFullScreen;
+    const bool showH = bars && mScrollRangeX > mWidth;
+    const bool showV = bars && mScrollRangeY > mHeight;
     if (showH != mHBar->IsShown() || showV != mVBar->IsShown())
     {
         mHBar->Show(showH);

@@ -184,6 +184,8 @@ public:
     static int GetScrollBarThickness();
     // The scroll bars: ranges of 0 .. w and 0 .. h with a page of the client size.
     void SetScrollRanges(int w, int h);
+    // Shows the bars the ranges kept call for: none while the layout is presented full screen.
+    void ShowScrollBarsForRanges();
     void SetScrollPositions(int x, int y);
     // The next SetScrollRanges is compared with nothing.
     void ForgetScrollRanges() { mScrollRangeX = mScrollRangeY = -1; }

@@ -224,6 +224,8 @@ bool NewView::SetLayoutFullScreen(bool on)
     if (!gLayoutFullScreenHandler(on))
         return false;
     sLayoutFullScreen = on;
+    for (NewView* v = sFirst; v; v = v->next)
+        v->ShowScrollBarsForRanges();
     InvalidateAll(true, true);
     return true;
 }

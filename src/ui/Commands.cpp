@@ -492,7 +492,7 @@ const CommandInfo kCommands[] = {
     {0, kMenuPoly, nullptr, nullptr, {}},
     {kCmdMakeFacesRegular, kMenuPoly, "Try to Make Faces &Regular",
      "Move the vertices until every face is a regular polygon with edges of one length", {.modelKinds = k3D}},
-    {kCmdGoToVariation, kMenuPoly, "Go to Var&iation",
+    {kCmdGoToVariation, kMenuPoly, "Mirror &Image/Pseudo Version",
      "Make the mirror image or the pseudo version of the model", {.ownerUpdates = true}},
     // The arrow keys and Home and End are the panes' own: what they do depends on the pane.
     {kCmdNextStellation, kMenuStellation, "&Next Stellation\tUp",

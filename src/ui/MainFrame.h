@@ -5,6 +5,7 @@
 #include "ui/NewFrame.h"
 
 #include <wx/aui/framemanager.h>
+#include <wx/weakref.h>
 
 #include <array>
 #include <map>
@@ -136,6 +137,9 @@ private:
     bool mLayoutFullScreen = false;
     bool mCaptionsBeforeFullScreen = true;
     std::vector<wxWindow*> mBarsBeforeFullScreen;
+    // The bars' places and sizes, and the program's other windows that full screen hid.
+    wxString mDockBeforeFullScreen;
+    std::vector<wxWeakRef<wxWindow>> mWindowsBeforeFullScreen;
     std::string mFirstFramePath;
     bool mFirstFrameSaved = false;
 };

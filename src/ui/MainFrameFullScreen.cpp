@@ -9,6 +9,8 @@
 #include "render/OpenGLView.h"
 #include "platform/GLCanvasWindow.h"
 
+#include <wx/aui/floatpane.h>
+#include <wx/dialog.h>
 #include <wx/statusbr.h>
 
 namespace
@@ -31,6 +33,7 @@ bool CMainFrame::ShowLayoutFullScreen(bool on)
         return true;
     if (on)
     {
+        mDockBeforeFullScreen = mDock.SavePerspective();
         mBarsBeforeFullScreen.clear();
         wxAuiPaneInfoArray& panes = mDock.GetAllPanes();
         for (size_t i = 0; i < panes.GetCount(); ++i)
@@ -44,6 +47,20 @@ bool CMainFrame::ShowLayoutFullScreen(bool on)
         }
         mCaptionsBeforeFullScreen = NewView::SetCaptionsShown(false);
         mDock.Update();
+        // The program's other windows (the manual, a dialog left open) would stand in front of the
+        // presentation.
+        mWindowsBeforeFullScreen.clear();
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            // Pop-ups are not windows of their own here, and the docks own their floating bars.
+            const bool own = dynamic_cast<wxTopLevelWindow*>(window) && !dynamic_cast<wxAuiFloatingFrame*>(window);
+            if (window != this && own && window->IsShown() && !(dialog && dialog->IsModal()))
+            {
+                mWindowsBeforeFullScreen.emplace_back(window);
+                window->Hide();
+            }
+        }
         mLayoutFullScreen = true;
         ShowFullScreenOnDisplay(*this, true, wxFULLSCREEN_ALL);
     }
@@ -55,8 +72,17 @@ bool CMainFrame::ShowLayoutFullScreen(bool on)
             if (wxAuiPaneInfo& pane = mDock.GetPane(bar); pane.IsOk())
                 pane.Show();
         mBarsBeforeFullScreen.clear();
+        // The docks take back the widths the user gave them: emptied, they had fallen back to
+        // their first sizes.
+        if (!mDockBeforeFullScreen.empty())
+            mDock.LoadPerspective(mDockBeforeFullScreen, false);
+        mDockBeforeFullScreen.clear();
         NewView::SetCaptionsShown(mCaptionsBeforeFullScreen);
         mDock.Update();
+        for (const wxWeakRef<wxWindow>& window : mWindowsBeforeFullScreen)
+            if (window)
+                window->Show();
+        mWindowsBeforeFullScreen.clear();
     }
     SendSizeEvent();
     // The keys go on reaching the active pane, Esc and F2 among them, without a click first: the

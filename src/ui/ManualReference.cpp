@@ -7,6 +7,7 @@
 #include "ui/Commands.h"
 #include "view/MouseActions.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -102,6 +103,42 @@ std::string CameraHint(int buttons, int viewType, bool depth)
 }
 }  // namespace
 
+std::string MenuReferenceItemText(const CommandInfo& command)
+{
+    const std::string text = CommandPlainText(command);
+    static const struct
+    {
+        const char* plain;
+        const char* shown;
+    } kFilledIn[] = {
+        {"Undo", "Undo <step>"},
+        {"Redo", "Redo <step>"},
+        {"Minimum Facet Types", "Minimum Facet Types (<number>)"},
+        {"Maximum Facet Types", "Maximum Facet Types (<number, or no limit>)"},
+        {"Check for Software Updates Now", "Check for Software Updates <Now, or (No Update Site Set)>"},
+    };
+    for (const auto& item : kFilledIn)
+        if (text == item.plain)
+            return item.shown;
+    const auto allDigits = [](const std::string& s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    // The memory slots' items name what each slot holds.
+    if (text.rfind("Memory ", 0) == 0 && allDigits(text.substr(7)))
+        return text + " (<the model kept, or Empty>)";
+    // The axis items name the model's kinds of axes by their fold ("4-fold"), or by place without a
+    // symmetry group.
+    const size_t axis = text.rfind(" Axis ");
+    if (axis != std::string::npos && allDigits(text.substr(axis + 6)))
+    {
+        static const char* const kPlaces[] = {"1st", "2nd", "3rd"};
+        const int k = std::atoi(text.c_str() + axis + 6);
+        const std::string place = k >= 0 && k < 3 ? kPlaces[k] : std::to_string(k + 1) + "th";
+        return text.substr(0, axis) + " <" + place + " kind of> Axis";
+    }
+    return text;
+}
+
 std::string BuildMenuReferencePage(const CommandTable& table)
 {
     std::vector<std::string> menus;
@@ -121,8 +158,11 @@ std::string BuildMenuReferencePage(const CommandTable& table)
     page += "<p>Every menu of the program and each of its items, in the order the menu bar shows them: the "
             "item's text, its key and what it does (the text the status bar shows while the mouse is over the "
             "item). Items that open a further menu are shown as <i>Menu &gt; Item</i>. Some items are reworded "
-            "as the model changes: \"face\" reads \"cell\" for a 4D polytope, and the undo items name the "
-            "step they would undo. An item is greyed while it cannot act on the active pane or the model "
+            "as the model changes: \"face\" reads \"cell\" for a 4D polytope, and a part in angle brackets "
+            "is filled in by the program: the step Undo would undo, the model a memory slot holds, the model's "
+            "kinds of axes by their fold (the cube's read 4-fold, 3-fold and 2-fold). Poly &gt; Mirror "
+            "Image/Pseudo Version reads Create Mirror Image for a chiral model and Create Pseudo Version for "
+            "a model that has one. An item is greyed while it cannot act on the active pane or the model "
             "shown; the status bar then still says what it is for.</p>\n<p>";
     for (const std::string& menu : menus)
         page += "<a href=\"#" + AnchorOf(menu) + "\">" + Escape(menu) + "</a> &nbsp; ";
@@ -138,7 +178,7 @@ std::string BuildMenuReferencePage(const CommandTable& table)
                 continue;
             const std::string path = PlainPath(c.menuPath);
             const std::string inner = path.size() > menu.size() ? path.substr(menu.size() + 3) + " > " : "";
-            page += Row(inner + CommandPlainText(c), CommandAcceleratorText(c), c.prompt ? c.prompt : "");
+            page += Row(inner + MenuReferenceItemText(c), CommandAcceleratorText(c), c.prompt ? c.prompt : "");
         }
         page += "</table>\n";
     }

@@ -850,23 +850,29 @@ void PolyhedraDialog::OnOK()
     }
     if (!PromptLibraryParameter(e, mResult, !mTyped))
         return;
-    if (mDual && !FindViewOfType(kViewTypeDual, kViewTypeDualStellation))
-    {
-        const int answer = ShowMessage(kMbYesNoCancel | kMbIconQuestion,
-                                       "A dual model was requested, but you don't\ncurrently have a dual view open."
-                                       "\n\nShall I change the current view to a dual view?");
-        if (answer == kIdCancel)
-            return;
-        if (answer == kIdYes)
-        {
-            CPolyView* view = dynamic_cast<CPolyView*>(NewView::GetActiveView());
-            if (!view)
-                view = FindViewOfType(kViewTypePoly, kViewTypePolyAndDual);
-            mPaneToTurnToDual = view;
-        }
-    }
+    if (mDual && !AskForDualPane(mPaneToTurnToDual))
+        return;
     mResult = e;
     EndModal(wxID_OK);
+}
+
+bool AskForDualPane(CPolyView*& pane)
+{
+    pane = nullptr;
+    if (FindViewOfType(kViewTypeDual, kViewTypeDualStellation))
+        return true;
+    const int answer = ShowMessage(kMbYesNoCancel | kMbIconQuestion,
+                                   "A dual model was requested, but you don't\ncurrently have a dual view open."
+                                   "\n\nShall I change the current view to a dual view?");
+    if (answer == kIdCancel)
+        return false;
+    if (answer == kIdYes)
+    {
+        pane = dynamic_cast<CPolyView*>(NewView::GetActiveView());
+        if (!pane)
+            pane = FindViewOfType(kViewTypePoly, kViewTypePolyAndDual);
+    }
+    return true;
 }
 
 LibraryEntry* ChooseLibraryModel(wxWindow* parent, const LibraryEntry* current, const PolyTemplate* templ,

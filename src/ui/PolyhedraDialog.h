@@ -136,6 +136,10 @@ private:
 LibraryEntry* ChooseLibraryModel(wxWindow* parent, const LibraryEntry* current, const PolyTemplate* templ,
                                  CPolyView** paneToTurnToDual = nullptr);
 
+// A model found by its dual's name and no pane showing duals: asks whether to turn one into a Dual
+// pane, which comes back in pane (null: No). False for Cancel.
+bool AskForDualPane(CPolyView*& pane);
+
 // File > Polyhedron List...: the chooser, then its choice opened as the current model.
 void RunPolyhedronListCommand(wxWindow* parent);
 

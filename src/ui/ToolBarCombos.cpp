@@ -8,8 +8,10 @@
 #include "kernel/UndoKinds.h"
 #include "library/LibraryBrowsing.h"
 #include "library/LibraryCategory.h"
+#include "library/LibraryCountFilter.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryFileNames.h"
+#include "library/LibraryLookup.h"
 #include "library/LibraryParameter.h"
 #include "library/LibrarySearchResult.h"
 #include "model/Poly.h"
@@ -22,6 +24,8 @@
 #include "platform/WxSupport.h"
 #include "render/NewView.h"
 #include "render/OpenGLView.h"
+#include "ui/PolyhedraDialog.h"
+#include "view/PolyView.h"
 
 #include <wx/dcclient.h>
 #include <wx/frame.h>
@@ -29,6 +33,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -169,6 +174,35 @@ long long NowMs()
 void RedrawAllViews()
 {
     NewView::InvalidateAll(false, true);
+}
+
+// What the Polyhedron List reads in a text beyond the start of a name: other and dual names,
+// initials, configurations, Wythoff symbols and index numbers. The chooser's count ranges belong to
+// the chooser: set aside for the lookup.
+struct TypedLookup
+{
+    LibraryEntry* entry = nullptr;
+    bool recognised = false;
+    bool dual = false;
+};
+
+TypedLookup LookUpTypedText(const std::string& text)
+{
+    LibraryCountFilter& filter = GetLibraryCountFilter();
+    const LibraryCountFilter kept = filter;
+    filter.Reset();
+    TypedLookup lookup;
+    lookup.entry = FindLibraryEntry(text.c_str(), &lookup.recognised, false, &lookup.dual);
+    filter = kept;
+    // A model file's row is a path nobody types.
+    if (lookup.entry && (lookup.entry->mFlags & LibraryEntry::kFileEntry))
+        lookup.entry = nullptr;
+    return lookup;
+}
+
+bool IsConfigurationText(const std::string& text)
+{
+    return text.find_first_of(".,") != std::string::npos && text.find('*') == std::string::npos;
 }
 }  // namespace
 
@@ -355,12 +389,12 @@ void MainToolBar::OnCategorySelected(int row)
     OpenCategoryEntry(category, 0);
 }
 
-void MainToolBar::OpenCategoryEntry(int category, int n)
+void MainToolBar::OpenCategoryEntry(int category, int n, bool askParameter)
 {
     LibraryEntry* entry = GetLibraryEntryInCategory(category, n, true);
     CPolyDoc* document = GetPolyDoc();
     bool opened = false;
-    if (entry && document && PromptLibraryParameter(entry, CurrentEntry(), true))
+    if (entry && document && (!askParameter || PromptLibraryParameter(entry, CurrentEntry(), true)))
         opened = document->OpenLibraryModel(entry, false, category == LibraryEntry::kCategorySearchResults);
     if (!opened)
     {
@@ -477,6 +511,9 @@ void MainToolBar::ForgetTyping()
     mTyped.clear();
     mTypedCategory = -1;
     mTypedPlace = -1;
+    mTypedDual = false;
+    mTypedMember = false;
+    mTypedToBuild = false;
 }
 
 void MainToolBar::TypeInModelBox(wchar_t c)
@@ -498,6 +535,9 @@ void MainToolBar::TypeInModelBox(wchar_t c)
         mTyped += wxString(wxUniChar(c)).utf8_string();
     mTypedCategory = -1;
     mTypedPlace = -1;
+    mTypedDual = false;
+    mTypedMember = false;
+    mTypedToBuild = false;
     mTypingPause.Stop();
     if (mTyped.find_first_not_of(' ') == std::string::npos)
         return;
@@ -528,6 +568,23 @@ void MainToolBar::TypeInModelBox(wchar_t c)
         mTypedPlace = place;
         name = found->mName;
     }
+    // No name starts so: the text may be another name, a symbol or a number, as in the chooser.
+    if (std::min(inBox, inLibrary) > TypedMatch::kStart)
+    {
+        const TypedLookup lookup = LookUpTypedText(mTyped);
+        if (lookup.entry)
+        {
+            mTypedCategory = lookup.entry->mCategory;
+            mTypedPlace = GetLibraryModelBoxIndex(mTypedCategory, lookup.entry);
+            mTypedDual = lookup.dual;
+            mTypedMember = (lookup.entry->mFlags & LibraryEntry::kParametricFamily) && IsConfigurationText(mTyped);
+            name = lookup.entry->mName ? lookup.entry->mName : "";
+            if (mTypedDual)
+                name = "Dual of " + name;
+        }
+        else if (mTypedPlace < 0)
+            mTypedToBuild = lookup.recognised || IsConfigurationText(mTyped);
+    }
     if (mTypedPlace < 0)
     {
         mTypedCategory = -1;
@@ -538,7 +595,14 @@ void MainToolBar::TypeInModelBox(wchar_t c)
             // An earlier match left in the box would name a model that Enter does not open.
             mModel->SetText(wxString::FromUTF8(mTyped));
         }
-        SetStatusText("No model's name contains \"%s\"", mTyped.c_str());
+        // A stellation's number or a configuration is opened or built on Enter only: a pause could
+        // come in the middle of typing it.
+        if (mTypedToBuild)
+        {
+            SetStatusText("\"%s\": Enter opens it", mTyped.c_str());
+            return;
+        }
+        SetStatusText("No library model matches \"%s\"", mTyped.c_str());
         wxBell();
         return;
     }
@@ -564,13 +628,36 @@ bool MainToolBar::OpenTypedModel()
 {
     const int category = mTypedCategory;
     const int place = mTypedPlace;
+    const bool dual = mTypedDual;
+    const bool member = mTypedMember;
+    const std::string toBuild = mTypedToBuild ? mTyped : std::string();
     ForgetTyping();
-    if (!mModel || category < 0 || place < 0)
+    if (!mModel)
+        return false;
+    if (!toBuild.empty())
+    {
+        if (mModel->IsPopupShown())
+            mModel->Dismiss();
+        CPolyDoc* document = GetPolyDoc();
+        // The lookup tells the user what it could not open or build.
+        if (!document || !document->OpenModelByName(toBuild.c_str()))
+            return false;
+        ShowCurrentCategory();
+        ShowCurrentModel();
+        GiveKeysToActivePane();
+        return true;
+    }
+    if (category < 0 || place < 0)
+        return false;
+    CPolyView* paneToTurn = nullptr;
+    if (dual && !AskForDualPane(paneToTurn))
         return false;
     if (mModel->IsPopupShown())
         mModel->Dismiss();
     FillCategoryList(false);
-    OpenCategoryEntry(category, place);
+    OpenCategoryEntry(category, place, !member);
+    if (paneToTurn)
+        paneToTurn->SetViewType(kViewTypeDual, false);
     GiveKeysToActivePane();
     return true;
 }

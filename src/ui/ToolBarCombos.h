@@ -53,7 +53,8 @@ private:
     int CategoryOfRow(int row) const;
     int SelectedCategory() const;
     bool HasUnknownCategoryRow() const;
-    void OpenCategoryEntry(int category, int n);
+    // askParameter: a family row asks for its member, unless the typed text already named it.
+    void OpenCategoryEntry(int category, int n, bool askParameter = true);
     void OnDropDownList(wxCommandEvent& event);
     void OnCloseUpList(wxCommandEvent& event);
     void OnModelChar(wxKeyEvent& event);
@@ -67,6 +68,11 @@ private:
     long long mTypedAt = 0;
     int mTypedCategory = -1;
     int mTypedPlace = -1;
+    // The typed text names the model's dual, or a family member by its configuration; or it names
+    // no row but Enter may still open or build it (a stellation's number, a configuration).
+    bool mTypedDual = false;
+    bool mTypedMember = false;
+    bool mTypedToBuild = false;
     wxTimer mTypingPause;
     bool mPopupKeysBound = false;
     int mNextCombo = 0;

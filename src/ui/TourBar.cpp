@@ -11,6 +11,7 @@
 #include "kernel/TransitionSettings.h"
 #include "platform/CommandIds.h"
 #include "platform/MainWindow.h"
+#include "platform/WxSupport.h"
 #include "ui/CommandPictures.h"
 #include "ui/KeyActions.h"
 #include "ui/TransitionsDialog.h"
@@ -147,6 +148,10 @@ void TourListCtrl::OnRowDropped(NewListCtrl* target, int fromRow, int toRow)
     if (before == moved)
         return;
     doc->MoveTourEvent(moved, before);
+    // Only the row dragged stays selected: the list's selection is by place, and the row that slid
+    // into the dragged one's place would keep it.
+    ClearSelection();
+    moved->mFlags |= TourEvent::kMarked;
     mBar->RefreshTourPane(true);
 }
 
@@ -231,10 +236,20 @@ bool TourBar::ExportVideo()
     if (!doc || !pane)
         return false;
     ExportSettings& settings = GetExportSettings();
+    const int wasAnimation = settings.isAnimation;
+    const int wasTour = settings.tour;
     settings.isAnimation = 1;
     settings.tour = 1;
     doc->StopTour();
-    return pane->ExportImage();
+    const bool written = pane->ExportImage();
+    // Nothing exported: File > Export Image/Video starts as it was, not as a tour's export that
+    // would show the tour's first event.
+    if (!written && settings.isAnimation == 1 && settings.tour == 1)
+    {
+        settings.isAnimation = wasAnimation;
+        settings.tour = wasTour;
+    }
+    return written;
 }
 
 TourBar::~TourBar()
@@ -339,7 +354,27 @@ void TourBar::OnRowSelected(int row, bool selected)
         return;
     doc->StopTour();
     doc->SetCurrentTourEvent(event);
+    const bool listHasKeys = KeyFocusOf(wxWindow::FindFocus()) == KeyFocus::TourList;
     doc->ShowTourEvent(false, nullptr);
+    if (listHasKeys)
+        KeepKeysInList();
+}
+
+void TourBar::KeepKeysInList()
+{
+    // An event of another layout makes new panes, and the new active pane takes the keys: they stay
+    // with the list the user works in, now and once the new panes have settled. A key or a click
+    // that went elsewhere meanwhile (the list's own cell editor included) keeps its place.
+    auto keepKeys = [this] {
+        wxWindow* focus = wxWindow::FindFocus();
+        for (wxWindow* w = focus; w; w = w->GetParent())
+            if (w == mList)
+                return;
+        if (mList && (!focus || KeyFocusOf(focus) == KeyFocus::Pane))
+            GiveKeyboardFocus(mList->RowsWindow());
+    };
+    keepKeys();
+    CallAfter(keepKeys);
 }
 
 void TourBar::OnBeginEdit(wxListEvent& event)
@@ -492,8 +527,11 @@ void TourBar::OnListKey(wxKeyEvent& event)
         return;
     }
     // The list's keys are cases of the window's keys; a floating bar gets them here.
+    const bool listHasKeys = KeyFocusOf(wxWindow::FindFocus()) == KeyFocus::TourList;
     if (!HandleKeyActionEvent(event))
         event.Skip();
+    else if (listHasKeys)
+        KeepKeysInList();
 }
 
 bool TourBar::AllSelectedInherit() const

@@ -68,6 +68,8 @@ private:
     void OnEndEdit(wxListEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnListKey(wxKeyEvent& event);
+    // After the list showed an event: the keys it had stay with it.
+    void KeepKeysInList();
     void DetachAccelerators();
     void AttachAccelerators();
 

@@ -260,6 +260,7 @@ public:
     double GetExplodeScale() const override { return mExplosion; }
     // While a transition moves the model, only the GL matrix knows where its faces point.
     bool IsFacingViewer(const Vec3D& point, const Vec3D& normal, bool useMatrix) override;
+    bool DrawsBacksAsFronts() const override { return mTransitionExploding; }
     bool IsFacingViewerF(const Vec3F& point, const Vec3F& normal, bool useMatrix) override;
     using OpenGLView::IsFacingViewer;
     CaptionWnd* CreateCaptionWnd() override;
@@ -367,6 +368,9 @@ private:
     int mProjection4D = 2;
     Mat4 mRotation4D;
     double mExplosion = 1.0;
+    // The model drawn now flies apart between two scenes: the insides of its faces, which neither
+    // scene showed, take their fronts' colours.
+    bool mTransitionExploding = false;
     int mBlendDepth = 0;
     MaterialPass mElementMaterial;
 

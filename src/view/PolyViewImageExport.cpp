@@ -17,6 +17,7 @@
 #include "kernel/Vec4D.h"
 #include "kernel/ViewTypes.h"
 #include "document/TourEvent.h"
+#include "document/UndoList.h"
 #include "model/MouseThrowState.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
@@ -374,6 +375,8 @@ bool CPolyView::ExportImage()
     ImageExportRenderer renderer(*this, fields);
     MouseThrowSnapshot throws;
     StopAllMouseThrows();
+    const int64_t sceneBefore = UndoStatePoint();
+    TourEvent* eventBefore = doc ? doc->GetCurrentTourEvent() : nullptr;
     const bool ok = gExportImageAsker ? gExportImageAsker(*this, fields, renderer) : true;
     bool written = false;
     std::string path;
@@ -399,6 +402,14 @@ bool CPolyView::ExportImage()
             std::remove(path.c_str());
     }
     EndImageExport();
+    // A cancelled export leaves the scene the user had: previewing a tour's frames opened its events,
+    // each as an undo step.
+    if (!ok && doc && UndoStatePoint() != sceneBefore)
+    {
+        for (int step = 0; step < 10000 && UndoStatePoint() != sceneBefore && CanUndo(); ++step)
+            UndoList::Undo();
+        doc->SetCurrentTourEvent(eventBefore);
+    }
     // The frames' buffers are gone.
     AskToHandBackFreedMemory();
     throws.Restore();

@@ -215,6 +215,9 @@ void CPolyView::PrepareForDraw()
     // A stellation whose build was declined or cannot be had shows nothing to fit yet.
     if (IsStellationType(mViewType) && !GetStellationModel3D(false))
         return;
+    // A 4D model's dual is made when first drawn, after this fit: the fit needs its size first.
+    if (Poly* poly = GetCurrentPoly(); poly && poly->mPolytope && IsModelType(mViewType) && mViewType != kViewTypePoly)
+        poly->mPolytope->GetDual();
     if (!AimAtFoldingNet())
         FitView(mPendingFit);
     mPendingFit = 0;
@@ -297,6 +300,7 @@ double CPolyView::GetFitRadius() const
 
 void CPolyView::ApplyModelTransform()
 {
+    mTransitionExploding = false;
     Poly* poly = GetCurrentPoly();
     if (!poly)
         return;
@@ -340,7 +344,8 @@ void CPolyView::ApplyModelTransform()
     case TransitionSettings::kTypeExplodeGrow:
     case TransitionSettings::kTypeShrinkImplode:
     case TransitionSettings::kTypeExplodeImplode:
-        if (poly->IsExplodePhase())
+        mTransitionExploding = poly->IsExplodePhase();
+        if (mTransitionExploding)
             mExplosion = ((value(t.explosionSize) - 1.0) * g + 1.0) / std::max(e, 1e-7);
         else
             mExplosion = 1.0;

@@ -229,6 +229,55 @@ TEST_F(ToroidRowsTest, EachIsARegularFacedOrientedSurfaceWhoseFacesMeetOnlyAtEdg
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 
+// The volume shown is the divergence theorem's over the surface as its faces wind: the tetrahedra of
+// each face's fan with the origin, summed. The Simplest Torus is two hexagonal prisms crossing at
+// right angles less the two squares they share: a ring of four triangular prisms meeting edge to
+// edge, each hexagon holding the end of one and the inner side of the next. One winding runs round
+// the whole surface, so it goes round two of the prisms one way and the other two the other way:
+// the mirror that swaps the crossing prisms' axes maps the surface onto itself with its winding
+// reversed, and the volume it encloses counted by winding is 0.
+TEST_F(ToroidRowsTest, EachVolumeIsTheDivergenceTheoremsOverItsWoundSurface)
+{
+    ScopedScriptedServices scripted;
+    for (const Toroid& c : kRows)
+    {
+        const L& row = Row(c.position);
+        SCOPED_TRACE(row.mName);
+        std::unique_ptr<SimplePoly> plain = row.CreateSpringPoly(nullptr);
+        ASSERT_NE(plain, nullptr);
+        const SurfaceModel model = SurfaceModelOf(*plain);
+        double volume = 0.0;
+        for (const std::vector<int>& face : model.faces)
+            for (size_t k = 1; k + 1 < face.size(); ++k)
+            {
+                const Vec3D& a = model.verts[size_t(face[0])];
+                const Vec3D& b = model.verts[size_t(face[k])];
+                const Vec3D& d = model.verts[size_t(face[k + 1])];
+                volume += (a.x * (b.y * d.z - b.z * d.y) + a.y * (b.z * d.x - b.x * d.z) +
+                           a.z * (b.x * d.y - b.y * d.x)) / 6.0;
+            }
+        const double edge = EdgeRange(model).second;
+        volume /= edge * edge * edge;
+
+        PolyTemplate templ;
+        Poly poly;
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
+        // One two-sided surface: the volume is defined.
+        ASSERT_NE(poly.mFirstPart, nullptr);
+        EXPECT_EQ(poly.mFirstPart->mNext, nullptr);
+        EXPECT_FALSE(poly.mFirstPart->mFlags & CompoundPart::kOneSided);
+        const FaceVert* face = poly.mFaces.mFirst;
+        ASSERT_NE(face, nullptr);
+        const double polyEdge = Length(Sub(face->mNeighbours[0]->mPoint, face->mNeighbours[1]->mPoint));
+        EXPECT_NEAR(std::fabs(poly.mVolume) / (polyEdge * polyEdge * polyEdge), std::fabs(volume), 1e-9);
+        if (c.position == 216)
+            EXPECT_NEAR(volume, 0.0, 1e-12);
+        else
+            EXPECT_GT(volume, 0.5);
+    }
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
 TEST_F(ToroidRowsTest, RowsWithoutDataAreRefused)
 {
     for (int position : kWithoutData)

@@ -17,6 +17,7 @@
 #include "ui/EscapeCommands.h"
 #include "ui/InfoBar.h"
 #include "ui/MainFrame.h"
+#include "ui/ManualWindow.h"
 #include "ui/ModelPane.h"
 #include "ui/PaneLayout.h"
 
@@ -26,6 +27,7 @@
 #include <wx/display.h>
 #include <wx/menu.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -327,5 +329,77 @@ TEST_F(FullScreenTourTest, APaneAloneFullScreenBecomesTheWholeLayoutWhenATourEve
     RunCommand(kCmdFullScreen);
     EXPECT_FALSE(NewView::IsLayoutFullScreen());
     EXPECT_FALSE(mFrame->IsFullScreen());
+}
+
+// Presenting covers the program's other windows and gives the window back as it was: the manual
+// left open hides behind the full screen and comes back after it, and the Info bar keeps the width
+// the user dragged it to.
+TEST_F(FullScreenTourTest, FullScreenHidesTheOtherWindowsAndGivesTheBarsTheirWidthsBack)
+{
+    MakeTour();
+    DockManager& dock = mFrame->GetDockManager();
+    wxWindow* info = mFrame->GetInfoBar();
+    ASSERT_TRUE(info && info->IsShownOnScreen());
+    const int first = info->GetSize().x;
+    // A sash drag leaves the dock's size in the layout, where it is set here.
+    const wxAuiPaneInfo& pane = dock.GetPane(info);
+    const std::string key = "dock_size(" + std::to_string(pane.dock_direction) + "," +
+                            std::to_string(pane.dock_layer) + "," + std::to_string(pane.dock_row) + ")=";
+    std::string layout = dock.SavePerspective().utf8_string();
+    const size_t at = layout.find(key);
+    ASSERT_NE(at, std::string::npos) << layout;
+    const size_t end = layout.find_first_not_of("0123456789", at + key.size());
+    const int wide = std::stoi(layout.substr(at + key.size(), end - at - key.size())) + 150;
+    layout.replace(at + key.size(), end - at - key.size(), std::to_string(wide));
+    ASSERT_TRUE(dock.LoadPerspective(wxString::FromUTF8(layout), true));
+    PumpEventsUntil([&] { return info->GetSize().x > first + 100; }, 200);
+    const int widened = info->GetSize().x;
+    ASSERT_GT(widened, first + 100);
+
+    const std::filesystem::path contents = std::filesystem::path(ORVANE_EXE).parent_path() / "manual" / "index.html";
+    auto* manual = new ManualWindow(mFrame, contents.string());
+    manual->Show();
+    PumpEventsUntil([manual] { return manual->IsShownOnScreen(); }, 200);
+
+    RunCommand(kCmdFirstTourEvent);
+    RunCommand(kCmdFullScreen);
+    ExpectPresented(kEvents[0]);
+    EXPECT_FALSE(manual->IsShown());
+
+    RunCommand(kCmdFullScreen);
+    PumpEventsUntil([&] { return !mFrame->IsFullScreen() && info->IsShownOnScreen(); }, 2000);
+    EXPECT_TRUE(manual->IsShown());
+    PumpEventsUntil([&] { return info->GetSize().x == widened; }, 400);
+    EXPECT_EQ(info->GetSize().x, widened);
+    manual->Destroy();
+}
+
+// Presenting, a net pane shows its net alone: no scroll bar, however far the net reaches; back in
+// the window the bars come back.
+TEST_F(FullScreenTourTest, APresentedPaneShowsNoScrollBars)
+{
+    MakeTour();
+    RunCommand(kCmdFirstTourEvent);
+    ViewportPane* pane = Panes()[0];
+    pane->SetViewType(kViewTypeNet2D, false);
+    Pump();
+    pane->OnDraw();
+    // Zoomed in, the net reaches past the pane on every side.
+    auto zoomIn = [pane] {
+        pane->Set2DZoom(pane->Get2DZoom() * 4);
+        pane->UpdateScrollSize();
+    };
+    auto bars = [pane] { return pane->HasHorizontalScrollBar() || pane->HasVerticalScrollBar(); };
+    zoomIn();
+    ASSERT_TRUE(bars());
+    RunCommand(kCmdFullScreen);
+    ExpectPresented(kEvents[0]);
+    zoomIn();
+    EXPECT_FALSE(bars());
+    EXPECT_EQ(pane->GetWidth(), pane->GetClientSize().x);
+    EXPECT_EQ(pane->GetHeight(), pane->GetClientSize().y);
+    RunCommand(kCmdFullScreen);
+    PumpEventsUntil([&] { return !mFrame->IsFullScreen(); }, 2000);
+    EXPECT_TRUE(bars());
 }
 }  // namespace full_screen_tour_test

@@ -4,12 +4,18 @@
 
 #include "MainFrameFixture.h"
 
+#include "document/DocumentSettings.h"
+#include "document/UndoList.h"
+#include "document/WholeModelUndo.h"
 #include "kernel/ScriptedServices.h"
+#include "library/LibraryLookup.h"
 #include "platform/CommandIds.h"
 #include "platform/CommandTable.h"
 #include "platform/DialogDriver.h"
 #include "platform/GuiInput.h"
+#include "platform/IconMenu.h"
 #include "platform/OpenLink.h"
+#include "support/ModelUndoByCopy.h"
 #include "ui/Commands.h"
 #include "ui/DialogHelpKey.h"
 #include "ui/HelpCommands.h"
@@ -21,11 +27,14 @@
 #include "ui/WatermanDialog.h"
 
 #include <wx/html/htmlwin.h>
+#include <wx/menu.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -110,11 +119,11 @@ TEST(Manual, TheReferenceNamesEveryMenuItemWithItsKeyAndIsTheProgramsOwn)
         if (!c.menuPath || !c.text)
             continue;
         ++items;
-        const std::string text = HtmlEscaped(CommandPlainText(c));
+        const std::string text = HtmlEscaped(MenuReferenceItemText(c));
         const std::string key = CommandAcceleratorText(c);
         // The item's row: its text, then its key in the next cell.
         const std::string row = text + "</td><td>" + (key.empty() ? "&nbsp;" : "<b>" + HtmlEscaped(key) + "</b>");
-        EXPECT_NE(menus.find(row), std::string::npos) << CommandPlainText(c) << " " << key;
+        EXPECT_NE(menus.find(row), std::string::npos) << MenuReferenceItemText(c) << " " << key;
     }
     EXPECT_GT(items, 400);
     // Each menu of the bar has its section, and the contents page leads to the reference.
@@ -174,6 +183,61 @@ TEST(Manual, PromisesNothingThatIsNotThereAndNamesTheProgramRightly)
             EXPECT_EQ(lower.find("orvanemax"), std::string::npos);
         }
     }
+}
+
+// A page's words as a reader sees them: no tags, the entities read, each run of blanks one space.
+std::string ReadableText(const std::string& page)
+{
+    std::string text;
+    bool inTag = false;
+    for (size_t i = 0; i < page.size(); ++i)
+    {
+        const char c = page[i];
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        else if (!inTag)
+        {
+            char out = std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+            for (const auto& [entity, ch] : {std::pair<const char*, char>{"&amp;", '&'}, {"&lt;", '<'},
+                                             {"&gt;", '>'}, {"&quot;", '"'}, {"&nbsp;", ' '}})
+                if (page.compare(i, std::strlen(entity), entity) == 0)
+                {
+                    out = ch;
+                    i += std::strlen(entity) - 1;
+                    break;
+                }
+            if (!(out == ' ' && !text.empty() && text.back() == ' '))
+                text += out;
+        }
+    }
+    return Lower(text);
+}
+
+// The menus a teacher works through while preparing a lesson are explained on the written pages,
+// not only listed in the reference.
+TEST(Manual, TheWrittenPagesNameEveryItemOfTheOptionsColorAndDisplayMenus)
+{
+    std::string written;
+    for (const auto& [name, text] : Pages())
+        if (name != "menus.html" && name != "mouse.html")
+            written += ReadableText(text) + " ";
+    const CommandTable& table = GetCommandTable();
+    int checked = 0;
+    for (size_t i = 0; i < table.count; ++i)
+    {
+        const CommandInfo& c = table.entries[i];
+        if (!c.menuPath || !c.text)
+            continue;
+        const std::string path = c.menuPath;
+        const std::string top = IconMenu::GetPlainItemText(path.substr(0, path.find('>')));
+        if (top != "Options" && top != "Color" && top != "Display")
+            continue;
+        EXPECT_NE(written.find(Lower(CommandPlainText(c))), std::string::npos) << top << ": " << CommandPlainText(c);
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
 }
 
 class ManualWindowTest : public MainFrameFixture
@@ -298,6 +362,91 @@ TEST_F(ManualWindowTest, F1InADialogOpensTheManualAtThatDialogsSection)
     }
     EXPECT_TRUE(mHanded.empty());
     EXPECT_TRUE(mScripted.services.calls.empty());
+}
+
+// Whether the menu's text is the reference's, a part in angle brackets standing for any text.
+bool ShownAs(const std::string& reference, const std::string& shown)
+{
+    const size_t open = reference.find('<');
+    if (open == std::string::npos)
+        return reference == shown;
+    const size_t close = reference.find('>', open);
+    if (close == std::string::npos || shown.compare(0, open, reference, 0, open) != 0)
+        return false;
+    const std::string rest = reference.substr(close + 1);
+    for (size_t from = open; from <= shown.size(); ++from)
+        if (ShownAs(rest, shown.substr(from)))
+            return true;
+    return false;
+}
+
+// The reference names each item as the menu bar shows it; an item the menu rewords for the model
+// shown is named by one of the texts it takes, the parts the program fills in standing in brackets.
+TEST_F(ManualWindowTest, TheReferenceNamesEachMenuItemAsTheMenuShowsIt)
+{
+    EXPECT_TRUE(ShownAs("Look Down <1st kind of> Axis", "Look Down 4-fold Axis"));
+    EXPECT_FALSE(ShownAs("Look Down <1st kind of> Axis", "Sit On 4-fold Axis"));
+    EXPECT_FALSE(ShownAs("Go to Variation", "Create Mirror Image"));
+    const DocumentSettings saved = GetDocumentSettings();
+    GetDocumentSettings().enableTransitions = false;
+    GetDocumentSettings().undoEnabled = true;
+    InstallModelUndoByCopy();
+    std::map<int, std::set<std::string>> shown;
+    std::function<void(wxMenu*)> collect = [&](wxMenu* menu) {
+        for (wxMenuItem* item : menu->GetMenuItems())
+        {
+            if (item->GetSubMenu())
+                collect(item->GetSubMenu());
+            else if (!item->IsSeparator())
+            {
+                const std::string label = item->GetItemLabel().utf8_string();
+                shown[item->GetId()].insert(IconMenu::GetPlainItemText(label.substr(0, label.find('\t'))));
+            }
+        }
+    };
+    // Plain, chiral, with a pseudo version, and 4D: the models the rewording turns on.
+    wxMenuBar* bar = mFrame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    auto collectBar = [&] {
+        bar->UpdateMenus();
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            collect(bar->GetMenu(i));
+    };
+    // Each model shown with a step to undo, then once more with a step to redo.
+    for (const char* model : {"Cube", "Snub Cube", "Rhombicuboctahedron", "2-Tes, 8-cell, Tesseract"})
+    {
+        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry(model, nullptr, false))) << model;
+        collectBar();
+        UndoList::Undo();
+        collectBar();
+        UndoList::Redo();
+    }
+    ClearUndoList();
+    WholeModelUndo::SetModelFunctions(nullptr, nullptr);
+    GetDocumentSettings() = saved;
+    const std::string menus = ReadAll(ManualFolder() / "menus.html");
+    const CommandTable& table = GetCommandTable();
+    int checked = 0;
+    for (size_t i = 0; i < table.count; ++i)
+    {
+        const CommandInfo& c = table.entries[i];
+        const auto item = shown.find(c.id);
+        // Items this window leaves out of its bar are another test's business.
+        if (!c.menuPath || !c.text || item == shown.end())
+            continue;
+        const std::string text = MenuReferenceItemText(c);
+        std::string seen;
+        bool named = false;
+        for (const std::string& s : item->second)
+        {
+            seen += " \"" + s + "\"";
+            named = named || ShownAs(text, s);
+        }
+        EXPECT_TRUE(named) << "the reference says \"" << text << "\", the menu" << seen;
+        EXPECT_NE(menus.find(HtmlEscaped(text) + "</td>"), std::string::npos) << text;
+        ++checked;
+    }
+    EXPECT_GT(checked, 400);
 }
 }  // namespace
 }  // namespace manual_test

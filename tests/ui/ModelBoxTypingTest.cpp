@@ -20,10 +20,13 @@
 #include "render/OpenGLView.h"
 #include "support/ModelUndoByCopy.h"
 #include "ui/ToolBarCombos.h"
+#include "view/PolyView.h"
 
 #include <wx/odcombo.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -187,7 +190,7 @@ TEST_F(ModelBoxTypingTest, ANameNoModelHasIsSaidAndOpensNothing)
     Open("Dodecahedron");
     mServices.services.Clear();
     Type("Cubx");
-    EXPECT_EQ(mServices.services.statusText, "No model's name contains \"Cubx\"");
+    EXPECT_EQ(mServices.services.statusText, "No library model matches \"Cubx\"");
     EXPECT_EQ(mMain->GetTypedModel(), nullptr);
     // Backspace takes the wrong key back.
     Key(wxEVT_CHAR, WXK_BACK, WXK_BACK);
@@ -200,6 +203,59 @@ TEST_F(ModelBoxTypingTest, ANameNoModelHasIsSaidAndOpensNothing)
     Press(WXK_RETURN);
     EXPECT_EQ(CurrentName(), "Dodecahedron");
     EXPECT_EQ(GetUndoStepCount(), 0);
+}
+
+// What the manual's table says the model box takes: each text opens the model named beside it.
+TEST_F(ModelBoxTypingTest, EveryTextTheManualPromisesOpensItsModel)
+{
+    std::ifstream in(std::filesystem::path(ORVANE_EXE).parent_path() / "manual" / "start.html");
+    const std::string manual((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(manual.empty());
+    struct Case
+    {
+        const char* typed;
+        const char* opened;
+        int paneType;  // the pane the model is shown in; 0: as it was
+    };
+    const Case cases[] = {
+        {"cube", "Cube", 0},
+        {"bucky ball", "Truncated Icosahedron", 0},
+        {"ID", "Icosidodecahedron", 0},
+        {"rhombic triacontahedron", "Icosidodecahedron", kViewTypeDual},
+        {"3.3.3.3.3", "Icosahedron", 0},
+        {"7.4.4", "Heptagonal Prism", 0},
+        {"5/2,3,3,3", "Pentagrammic Antiprism", 0},
+        {"2 3 | 5", "Truncated Dodecahedron", 0},
+        {"| 2 3 5", "Snub Dodecahedron", 0},
+        {"W4", "Icosahedron", 0},
+        {"#4", "Icosahedron", 0},
+        {"W119", "Great Dirhombicosidodecahedron", 0},
+        {"U1", "Tetrahedron", 0},
+        {"M1", "Tetrahedron", 0},
+        {"K6", "Tetrahedron", 0},
+        {"U80", "Pentagrammic Crossed Antiprism", 0},
+        {"J84", "Snub Disphenoid", 0},
+        {"Tesseract", "2-Tes, 8-cell, Tesseract", 0},
+        {"-cell", "1-Pen, 5-cell", 0},
+        {"W26", "Icosahedron", kViewTypeUniStellation},
+    };
+    auto* pane = dynamic_cast<CPolyView*>(NewView::GetActiveView());
+    ASSERT_NE(pane, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        EXPECT_NE(manual.find(c.typed), std::string::npos) << "the manual no longer offers it";
+        pane->SetViewType(kViewTypePoly, false);
+        Open("Octahedron");
+        mServices.services.Clear();
+        Type(c.typed);
+        Press(WXK_RETURN);
+        EXPECT_EQ(CurrentName(), c.opened);
+        EXPECT_EQ(pane->GetViewType(), c.paneType ? c.paneType : kViewTypePoly);
+        // Opened, not refused: no error box, whatever the lookup tried on the way.
+        for (const ScriptedServices::Call& call : mServices.services.calls)
+            EXPECT_NE(call.caption, "Error") << call.text;
+    }
 }
 
 // With the list open, the box shows each match as it changes, one of the list's category or of

@@ -4,6 +4,8 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ExportSettings.h"
+#include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
 #include "document/TourEvent.h"
@@ -24,11 +26,14 @@
 #include "support/RecordingShell.h"
 #include "support/WxTestApp.h"
 #include "ui/InfoBar.h"
+#include "ui/KeyActions.h"
 #include "ui/MainFrame.h"
 #include "ui/ModelPane.h"
 #include "ui/PaneLayout.h"
 #include "ui/ToolBarCombos.h"
 #include "ui/TourBar.h"
+#include "view/ImageExportFields.h"
+#include "view/PolyView.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -174,6 +179,31 @@ protected:
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(mList->RowsWindow());
         mList->RowsWindow()->ProcessWindowEvent(event);
+        Settle();
+    }
+
+    // Presses on the row, drags until the list's marker stands at dropPlace (the pointer at to, in
+    // the list's coordinates) and lets go there.
+    void DragRow(int row, wxPoint to, int dropPlace)
+    {
+        wxWindow* rows = mList->RowsWindow();
+        const wxPoint from = CellPoint(row, 0);
+        to -= rows->GetPosition();
+        GuiInput::Press(rows, from);
+        Settle(5);
+        for (int step = 1; step <= 20 && !NewListCtrl::DragMarker(); ++step)
+        {
+            GuiInput::DragTo(rows, from + wxPoint(0, step));
+            PumpEventsUntil([] { return NewListCtrl::DragMarker() != nullptr; }, 20);
+        }
+        for (int tries = 0; tries < 10 && NewListCtrl::DragDropPosition() != dropPlace; ++tries)
+        {
+            GuiInput::DragTo(rows, to);
+            PumpEventsUntil([dropPlace] { return NewListCtrl::DragDropPosition() == dropPlace; }, 30);
+        }
+        EXPECT_EQ(NewListCtrl::DragDropPosition(), dropPlace);
+        GuiInput::Release(rows, to);
+        PumpEventsUntil([] { return NewListCtrl::DragMarker() == nullptr; }, 300);
         Settle();
     }
 
@@ -379,26 +409,8 @@ TEST_F(TourPaneTest, TypingANameRenamesTheEventAndRunsNoKeyOfTheWindow)
 TEST_F(TourPaneTest, DraggingTheFirstRowBelowTheLastMovesItsEventToTheEnd)
 {
     const std::vector<TourEvent*> before = Events();
-    wxWindow* rows = mList->RowsWindow();
-    const wxPoint from = CellPoint(0, 0);
     const wxRect last = mList->CellRect(2, 0);
-    const wxPoint to = wxPoint(20, last.GetBottom() + 20) - rows->GetPosition();
-    GuiInput::Press(rows, from);
-    Settle(5);
-    for (int step = 1; step <= 20 && !NewListCtrl::DragMarker(); ++step)
-    {
-        GuiInput::DragTo(rows, from + wxPoint(0, step));
-        PumpEventsUntil([] { return NewListCtrl::DragMarker() != nullptr; }, 20);
-    }
-    for (int tries = 0; tries < 10 && NewListCtrl::DragDropPosition() != 3; ++tries)
-    {
-        GuiInput::DragTo(rows, to);
-        PumpEventsUntil([] { return NewListCtrl::DragDropPosition() == 3; }, 30);
-    }
-    EXPECT_EQ(NewListCtrl::DragDropPosition(), 3);
-    GuiInput::Release(rows, to);
-    PumpEventsUntil([] { return NewListCtrl::DragMarker() == nullptr; }, 300);
-    Settle();
+    DragRow(0, wxPoint(20, last.GetBottom() + 20), 3);
     EXPECT_EQ(Events(), (std::vector<TourEvent*>{before[1], before[2], before[0]}));
     EXPECT_EQ(mDocument->GetLastTourEvent(), before[0]);
     EXPECT_EQ(RowNames(), (std::vector<std::string>{"4.4.4", "Small Stellated Dodecahedron", "3.3.3.3.3"}));
@@ -543,6 +555,21 @@ TEST_F(TourPaneTest, ClickingARowWhilePlayingStopsPlaybackAndShowsItsEvent)
     EXPECT_TRUE(SelectedRows().empty());
 }
 
+// The row shown, dragged to the top: it alone is selected where it lands, so that Set Duration
+// or Delete then acts on its event only, not on the row that slid into its place.
+TEST_F(TourPaneTest, ADraggedRowAloneStaysSelected)
+{
+    const std::vector<TourEvent*> before = Events();
+    ClickCell(2, 0);
+    PumpEventsUntil([&] { return mDocument->GetCurrentTourEvent() == before[2]; }, 100);
+    ASSERT_EQ(SelectedRows(), std::vector<int>{2});
+    const wxRect first = mList->CellRect(0, 0);
+    DragRow(2, wxPoint(20, first.GetTop() + first.height / 4), 0);
+    ASSERT_EQ(Events(), (std::vector<TourEvent*>{before[2], before[0], before[1]}));
+    EXPECT_EQ(SelectedRows(), std::vector<int>{0});
+    EXPECT_EQ(mBar->SelectedTourEvents(), std::vector<TourEvent*>{before[2]});
+}
+
 TEST_F(TourPaneTest, AClickOnARowOfASelectionShowsItsEventAndCtrlASelectsEveryEvent)
 {
     // The first row, then Shift+click on the third: three selected, the third shown.
@@ -566,6 +593,80 @@ TEST_F(TourPaneTest, AClickOnARowOfASelectionShowsItsEventAndCtrlASelectsEveryEv
     Settle();
     EXPECT_EQ(SelectedRows(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(mDocument->GetCurrentTourEvent(), Events()[1]);
+}
+
+// A click on a row whose event brings another layout: the new panes do not take the keys from the
+// list, so Up then steps back (to the one-pane event, and the list keeps the keys again).
+TEST_F(TourPaneTest, TheListKeepsTheKeysAfterAClickOnARowOfAnotherLayout)
+{
+    mFrame->SetLayout(kLayout2);
+    Settle();
+    ASSERT_TRUE(Open("4.4.4"));
+    TourEvent* twoPanes = mDocument->AddToTour();
+    ASSERT_NE(twoPanes, nullptr);
+    mFrame->SetLayout(kLayout1);
+    Settle();
+    mBar->RefreshTourPane(false);
+    const std::vector<TourEvent*> e = Events();
+    ASSERT_EQ(e.back(), twoPanes);
+    mDocument->SetCurrentTourEvent(e[0]);
+    mDocument->ShowTourEvent(false, nullptr);
+    Settle();
+    mList->SetFocus();
+    auto inList = [] { return KeyFocusOf(wxWindow::FindFocus()) == KeyFocus::TourList; };
+    PumpEventsUntil(inList, 100);
+    if (!inList())
+        GTEST_SKIP() << "the test display gives no window the focus";
+    ClickCell(3, 0);
+    PumpEventsUntil([&] { return mDocument->GetCurrentTourEvent() == twoPanes; }, 100);
+    ASSERT_EQ(mDocument->GetCurrentTourEvent(), twoPanes);
+    Settle();
+    EXPECT_TRUE(inList());
+    GuiInput::Key(mList->RowsWindow(), GDK_KEY_Up);
+    Settle();
+    EXPECT_EQ(mDocument->GetCurrentTourEvent(), e[2]);
+    EXPECT_TRUE(inList());
+}
+
+namespace
+{
+// The export dialog as the user meets it: its preview shows the tour's first frame, then Cancel.
+int gFacesInPreview = -1;
+bool PreviewTheTourAndCancel(CPolyView& view, ImageExportFields& fields, ImageExportRenderer& renderer)
+{
+    if (fields.IsTourExport())
+    {
+        view.PrepareExportFrame(fields, renderer, 0);
+        if (const Poly* poly = GetCurrentPoly())
+            gFacesInPreview = poly->mFaces.mCount;
+    }
+    return false;
+}
+}  // namespace
+
+// A tour export begun from the list and cancelled: File > Export Image/Video starts without the
+// tour's ticks again, and the scene is the one the user had, not the tour's first event.
+TEST_F(TourPaneTest, ACancelledTourExportLeavesTheExportTicksAndTheSceneAsTheyWere)
+{
+    ExportSettings& settings = GetExportSettings();
+    const ExportSettings saved = settings;
+    settings.isAnimation = 0;
+    settings.tour = 0;
+    mDocument->SetCurrentTourEvent(Events()[1]);
+    mDocument->ShowTourEvent(false, nullptr);
+    Settle();
+    ASSERT_EQ(Current().mFaces.mCount, mFaceCounts[1]);
+    const ExportImageAsker previous = SetExportImageAsker(PreviewTheTourAndCancel);
+    gFacesInPreview = -1;
+    EXPECT_FALSE(mBar->ExportVideo());
+    SetExportImageAsker(previous);
+    Settle();
+    EXPECT_EQ(gFacesInPreview, mFaceCounts[0]) << "the preview showed the first event";
+    EXPECT_EQ(settings.isAnimation, 0);
+    EXPECT_EQ(settings.tour, 0);
+    EXPECT_EQ(Current().mFaces.mCount, mFaceCounts[1]);
+    EXPECT_EQ(mDocument->GetCurrentTourEvent(), Events()[1]);
+    settings = saved;
 }
 
 TEST_F(TourPaneTest, UpDownAndDeleteInTheListStepAndRemoveEvents)

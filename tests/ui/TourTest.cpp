@@ -324,6 +324,45 @@ TEST_F(TourTest, InheritLayoutKeepsThePanesOfTheSceneBefore)
     EXPECT_TRUE(KeepLayoutWhenOpening());
 }
 
+// A 4D event that inherits the panes of a 3D scene is framed as Fit would frame it: the cube's
+// camera, kept, drew the tesseract at a tenth of the pane.
+TEST_F(TourTest, AFourDEventInheritingA3DSceneIsFittedToItsPanes)
+{
+    ASSERT_TRUE(Open("4.4.4"));
+    mFrame->SetLayout(kLayout2);
+    Pane(1)->SetViewType(kViewTypeDual, false);
+    mDocument->FinishAllTransitions();
+    TourEvent* cube = mDocument->AddToTour();
+    ASSERT_NE(cube, nullptr);
+    ASSERT_TRUE(Open("2-Tes, 8-cell, Tesseract"));
+    mDocument->FinishAllTransitions();
+    TourEvent* tesseract = mDocument->AddToTour();
+    ASSERT_NE(tesseract, nullptr);
+    tesseract->mFlags |= TourEvent::kInheritLayout;
+
+    ASSERT_TRUE(cube->Load(nullptr));
+    mDocument->FinishAllTransitions();
+    Pump();
+    for (size_t i = 0; i < 2; ++i)
+        Pane(i)->OnDraw();
+    ASSERT_TRUE(tesseract->Load(nullptr));
+    mDocument->FinishAllTransitions();
+    Pump();
+    ASSERT_TRUE(Current().mFlags & Poly::kIs4D);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        GrabbingPane* pane = Pane(i);
+        pane->OnDraw();
+        const double kept = Vec3Length(pane->GetEye());
+        pane->RequestFit(1);
+        pane->OnDraw();
+        const double fitted = Vec3Length(pane->GetEye());
+        ASSERT_GT(fitted, 0.0);
+        EXPECT_NEAR(kept / fitted, 1.0, 0.2) << kept << " " << fitted;
+    }
+}
+
 TEST_F(TourTest, NextAndPreviousWrapAndPlayTheTransitionsOfTheEvents)
 {
     MakeThreeEvents(nullptr);
@@ -368,6 +407,45 @@ TEST_F(TourTest, NextAndPreviousWrapAndPlayTheTransitionsOfTheEvents)
     EXPECT_EQ(mDocument->GetCurrentTourEvent(), events[2]);
     EXPECT_FALSE(Current().InTransition());
     EXPECT_EQ(mDocument->GetFirstRecord(), mDocument->GetLastRecord());
+}
+
+// Between two scenes the faces flying apart show only the colours the class has seen, their fronts:
+// the library's red models have yellow backs, which a closed model never shows.
+TEST_F(TourTest, AnExplodingTransitionShowsOnlyTheColoursOfItsScenes)
+{
+    MakeThreeEvents(nullptr);
+    std::vector<TourEvent*> events = Events();
+    mDocument->SetCurrentTourEvent(events[0]);
+    ASSERT_TRUE(events[0]->Load(nullptr));
+    const FaceVert* face = Current().mFaces.mFirst;
+    ASSERT_NE(face, nullptr);
+    ASSERT_FALSE(ColorEqual(face->mColor, face->mBackColor)) << "the backs have colours of their own";
+    events[0]->mTransition = Transition(TransitionSettings::kTypeExplodeImplode, 2.0);
+    GetDocumentSettings().enableTransitions = true;
+    SetFrozenTime(100.0);
+    RunCommand(kCmdNextTourEvent);
+    ASSERT_TRUE(Current().InTransition());
+    // Yellow and its shades (olive): red and green alike, little blue.
+    const auto yellowish = [](const std::vector<unsigned char>& frame) {
+        int n = 0;
+        for (size_t i = 0; i + 2 < frame.size(); i += 3)
+        {
+            const int r = frame[i], g = frame[i + 1], b = frame[i + 2];
+            n += r > 60 && g > r * 0.55 && b < g * 0.6;
+        }
+        return n;
+    };
+    int seen = 0;
+    for (double t = 100.2; t < 102.0; t += 0.3)
+    {
+        SCOPED_TRACE(t);
+        const std::vector<unsigned char> frame = FrameAt(t);
+        ASSERT_FALSE(frame.empty());
+        EXPECT_EQ(yellowish(frame), 0);
+        ++seen;
+    }
+    EXPECT_GT(seen, 4);
+    mDocument->FinishAllTransitions();
 }
 
 TEST_F(TourTest, ReplaceAndRemoveTheCurrentEvent)

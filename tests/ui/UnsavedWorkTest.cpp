@@ -127,10 +127,13 @@ TEST_F(UnsavedWorkTest, ExitWithAChangedTourAsksAndCancelKeepsTheProgramWithTheT
     EXPECT_TRUE(mFrame->IsShown());
     EXPECT_EQ(mDocument->CountTourEvents(), 3);
 
-    // Yes saves the tour to its file, then the window goes.
+    // Yes saves the tour to the file the question named, with no chooser and no replace question,
+    // then the window goes.
     mServices.services.PushAnswer(kIdYes);
-    mServices.services.PushText(path);
+    const int dialogs = mServices.services.CountCalls("FileDialog");
     EXPECT_TRUE(Exit());
+    EXPECT_EQ(mServices.services.CountCalls("FileDialog"), dialogs);
+    EXPECT_EQ(Questions().size(), 2u);
     std::vector<std::unique_ptr<TourEvent>> events;
     ASSERT_TRUE(ReadTourFile(path, events));
     EXPECT_EQ(events.size(), 3u);
