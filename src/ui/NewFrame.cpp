@@ -483,6 +483,9 @@ int SetStatusPaneText(int pane, const char* format, ...)
     const std::string text = FormatMessageText(kStatusTextSize, format, args);
     va_end(args);
     bar->SetStatusText(wxString::FromUTF8(text), pane);
+    // A tip belongs to the status text it was set with.
+    if (pane == 0)
+        bar->UnsetToolTip();
     bar->Update();
     return int(text.size());
 }
