@@ -71,7 +71,8 @@ NewFrame::NewFrame(CPolyDoc* document, const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, StoredPosition(), StoredSize()), mDocument(document)
 {
     ApplyWindowPlacement();
-    wxStatusBar* bar = CreateStatusBar(kStatusPanes);
+    // The tooltip is the program's: a status text sets what it leaves out there.
+    wxStatusBar* bar = CreateStatusBar(kStatusPanes, wxSTB_DEFAULT_STYLE & ~wxSTB_SHOW_TIPS);
     int widths[kStatusPanes] = {-1, 0, 0, 0};
     int styles[kStatusPanes] = {wxSB_FLAT, wxSB_NORMAL, wxSB_NORMAL, wxSB_NORMAL};
     for (int i = 0; i < 3; ++i)
