@@ -272,17 +272,11 @@ std::string FindOffSurfaceProblem(const SimplePoly& model, const std::vector<int
                (size_t(f) < faceLines.size() ? " (line " + std::to_string(faceLines[size_t(f)]) + ")" : "");
     };
     std::unordered_map<uint64_t, int> faceCount;
-    // Each face by its corners' places round it, from the least and the way its lesser neighbour
-    // lies: a face given again from another corner or the other way round is the same face.
-    std::map<std::vector<int>, int> firstFace;
-    int repeated = -1, repeatedOf = -1;
-    std::vector<int> around;
     for (int f = 0; f < model.mNumFaces; ++f)
     {
         const SimpleFace& face = model.mFaces[f];
         if (face.mFlags & SimpleElem::kTemp)
             continue;
-        around.clear();
         for (int k = 0; k < face.mNum; ++k)
         {
             const int a = place[size_t(face.GetVert(k)->GetIndex())];
@@ -291,19 +285,7 @@ std::string FindOffSurfaceProblem(const SimplePoly& model, const std::vector<int
                     return named(f) + " repeats a corner.";
             const int b = place[size_t(face.GetVert((k + 1) % face.mNum)->GetIndex())];
             ++faceCount[(uint64_t(uint32_t(std::min(a, b))) << 32) | uint32_t(std::max(a, b))];
-            around.push_back(a);
         }
-        const size_t n = around.size();
-        if (n == 0 || repeated >= 0)
-            continue;
-        const size_t least = size_t(std::min_element(around.begin(), around.end()) - around.begin());
-        const bool backwards = around[(least + n - 1) % n] < around[(least + 1) % n];
-        std::vector<int> key(n);
-        for (size_t k = 0; k < n; ++k)
-            key[k] = around[backwards ? (least + n - k) % n : (least + k) % n];
-        const auto [at, fresh] = firstFace.emplace(std::move(key), f);
-        if (!fresh)
-            repeated = f, repeatedOf = at->second;
     }
     int open = 0;
     int odd = 0;
@@ -318,11 +300,30 @@ std::string FindOffSurfaceProblem(const SimplePoly& model, const std::vector<int
     if (open > 0)
         return std::to_string(open) + (open == 1 ? " edge belongs" : " edges belong") +
                " to one face only: the surface is not closed.";
-    // A face given twice leaves its edges with a face too many: the repeat is what to mend.
-    if (odd > 0 && repeated >= 0)
-        return named(repeated) + " repeats face " + std::to_string(repeatedOf + 1) + ".";
-    if (odd > 0)
-        return (odd == 1 ? std::string("An edge is") : std::to_string(odd) + " edges are") + " shared by " +
-               std::to_string(oddCount) + " faces: a surface has two faces at an edge, or four where it crosses itself.";
-    return "";
+    if (odd == 0)
+        return "";
+    // A face given twice leaves its edges with a face too many: the repeat is what to mend. Each
+    // face is keyed by its corners' places round it, from the least and towards its lesser
+    // neighbour, so that one given again from another corner or the other way round is found.
+    std::map<std::vector<int>, int> firstFace;
+    for (int f = 0; f < model.mNumFaces; ++f)
+    {
+        const SimpleFace& face = model.mFaces[f];
+        const size_t n = size_t(std::max(face.mNum, 0));
+        if ((face.mFlags & SimpleElem::kTemp) || n == 0)
+            continue;
+        std::vector<int> around(n);
+        for (size_t k = 0; k < n; ++k)
+            around[k] = place[size_t(face.GetVert(int(k))->GetIndex())];
+        const size_t least = size_t(std::min_element(around.begin(), around.end()) - around.begin());
+        const bool backwards = around[(least + n - 1) % n] < around[(least + 1) % n];
+        std::vector<int> key(n);
+        for (size_t k = 0; k < n; ++k)
+            key[k] = around[backwards ? (least + n - k) % n : (least + k) % n];
+        const auto [at, fresh] = firstFace.emplace(std::move(key), f);
+        if (!fresh)
+            return named(f) + " repeats face " + std::to_string(at->second + 1) + ".";
+    }
+    return (odd == 1 ? std::string("An edge is") : std::to_string(odd) + " edges are") + " shared by " +
+           std::to_string(oddCount) + " faces: a surface has two faces at an edge, or four where it crosses itself.";
 }
