@@ -16,8 +16,11 @@
 #include "model/CreatePoly.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
+#include "model/PrecisionSymmetry.h"
 #include "model/SimplePoly.h"
+#include "model/SurfaceCrossing.h"
 #include "model/TextList.h"
+#include "model/VertexFans.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/VertexFigurePolychoron.h"
@@ -87,6 +90,48 @@ inline bool ReadOffInput(const uint8_t* data, size_t size, bool& sound, std::str
     problem = result.problem;
     sound = !result.poly || SoundOffModel(*result.poly);
     return result.poly != nullptr;
+}
+
+// An OFF file down File > Open's whole road, as the document takes it: read, surface check, the
+// evening-out to the symmetry its points hold, coincident vertices kept as listed, the test for a
+// surface that passes through itself, and the model built. False when it is refused; a refusal
+// before the build names its reason. Inputs beyond kMostOffOpenBytes are left to the reader's own
+// target: a file that size is read, and its road is bounded by the counts it gives.
+inline constexpr size_t kMostOffOpenBytes = 1 << 16;
+
+inline bool OpenOffInput(const uint8_t* data, size_t size, bool& sound, std::string& problem)
+{
+    sound = true;
+    if (size > kMostOffOpenBytes)
+        return false;
+    OffReadResult read = ReadOffText(std::string(reinterpret_cast<const char*>(data), size));
+    problem = read.problem;
+    if (!read.poly)
+        return false;
+    sound = SoundOffModel(*read.poly);
+    if (!sound)
+        return false;
+    problem = FindOffSurfaceProblem(*read.poly, read.faceLines);
+    if (!problem.empty())
+        return false;
+    const EvenedOut even = EvenOutToSymmetry(*read.poly, read.coordinateUnit);
+    if (even.groupOrder > 1)
+        KeepListedCoincidentVerts(*read.poly);
+    for (int v = 0; v < read.poly->mNumVerts; ++v)
+    {
+        const Vec3D& p = read.poly->mVerts[v].mPos;
+        sound = sound && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    }
+    if (!sound)
+        return false;
+    if (SurfaceMeetsItselfOnlyAtSharedElements(*read.poly, 1e-6, 20000))
+        read.poly->mFlags |= SimplePoly::kNonSelfIntersecting;
+    Poly poly;
+    problem = "the model could not be built";
+    if (!CreatePoly(read.poly.get(), &poly, read.hasColors, false))
+        return false;
+    problem.clear();
+    return true;
 }
 
 // What a user types in a numeric box: true when it evaluated without an error.

@@ -491,10 +491,23 @@ bool DropInternalErrors(MessageHold& hold)
 }
 }  // namespace
 
+// The Open dialog's file type: the type of the file opened last, however it was named, so that a
+// user opening OFF files sees them.
+namespace
+{
+int gOpenFilterIndex = 1;
+constexpr int kOffFilterIndex = 2;
+}  // namespace
+
 bool CPolyDoc::OpenModelFile(const std::string& path, int flags)
 {
     if (IsOffFileName(path.c_str()))
-        return OpenOffFile(path, flags);
+    {
+        if (!OpenOffFile(path, flags))
+            return false;
+        gOpenFilterIndex = kOffFilterIndex;
+        return true;
+    }
     // What the read has to say waits until the file is taken or refused: a refused file is told
     // once, and a warning about the file's version comes only with a file that then read.
     MessageHold hold;
@@ -530,6 +543,7 @@ bool CPolyDoc::OpenModelFile(const std::string& path, int flags)
         SetFileForm(info.form);
     RefreshDocument(1);
     MarkModelSaved();
+    gOpenFilterIndex = 1;
     hold.ShowHeld();
     return true;
 }
@@ -617,8 +631,11 @@ bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
     if (fellBack)
         SetStatusText("%s", "Part of this model's symmetry could not be used; it was opened with the symmetry that held.");
     else if (even.largestMove > kRoundOffMove)
-        SetStatusText("Coordinates evened out to the model's symmetry (largest move %s of its size)",
-                      ShortExponent(even.largestMove).c_str());
+    {
+        // The move is for those who ask: the line must fit the status pane of a window of common size.
+        SetStatusText("%s", "Coordinates evened out to the model's symmetry");
+        SetStatusTip("Largest move " + ShortExponent(even.largestMove) + " of the model's size");
+    }
     return true;
 }
 
@@ -635,9 +652,8 @@ bool CPolyDoc::AskOpenModelFile()
         ModelFileInfoText(selected.c_str(), text);
         return text;
     });
-    // The file type chosen last is offered again: a user opening OFF files sees them.
-    static int filterIndex = 1;
-    if (!AskOpenFile("Open Model", path, "orva", kModelFileOpenFilter, &gBrowseOrva, &filterIndex))
+    // The type chosen stands when nothing opens; one that opens sets it.
+    if (!AskOpenFile("Open Model", path, "orva", kModelFileOpenFilter, &gBrowseOrva, &gOpenFilterIndex))
         return false;
     return OnOpenDocument(path);
 }

@@ -67,6 +67,7 @@ void ScriptedServices::Clear()
     progressWindowOpen = false;
     mCancelled = false;
     statusText.clear();
+    statusTip.clear();
 }
 
 bool ScriptedServices::TakeNumber(int& value)
@@ -294,7 +295,13 @@ void ScriptedServices::CloseProgressWindow()
 void ScriptedServices::SetStatusText(const std::string& text)
 {
     statusText = text;
+    statusTip.clear();
     calls.push_back({"Status", "", text, 0});
+}
+
+void ScriptedServices::SetStatusTip(const std::string& tip)
+{
+    statusTip = tip;
 }
 
 void ScriptedServices::BeginWaitCursor()

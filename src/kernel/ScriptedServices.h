@@ -60,6 +60,7 @@ public:
     std::vector<ProgressDisplay> progressUpdates;
 
     std::string statusText;
+    std::string statusTip;
     int waitCursorDepth = 0;
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
@@ -95,6 +96,7 @@ public:
     int pendingPaintsShown = 0;
 
     void SetStatusText(const std::string& text) override;
+    void SetStatusTip(const std::string& tip) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 

@@ -19,6 +19,11 @@ void SetStatusText(const char* format, ...)
     Services().SetStatusText(text);
 }
 
+void SetStatusTip(const std::string& tip)
+{
+    Services().SetStatusTip(tip);
+}
+
 const std::string& GetLastStatusText()
 {
     return gLastText;

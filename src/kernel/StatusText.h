@@ -9,3 +9,6 @@
 void SetStatusText(const char* format, ...) ORVANE_PRINTF(1, 2);
 // What SetStatusText put there last, so that a text can be brought up to date while it is shown.
 const std::string& GetLastStatusText();
+// A tooltip on the status text just set, for what the pane has no room for; the next status text
+// drops it.
+void SetStatusTip(const std::string& tip);

@@ -195,6 +195,8 @@ public:
     virtual void ShowPendingPaints() {}
 
     virtual void SetStatusText(const std::string& text) = 0;
+    // A tooltip on the status text just set, for what it leaves out; the next status text drops it.
+    virtual void SetStatusTip(const std::string& /*tip*/) {}
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
 };

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -15,6 +16,9 @@
 
 namespace
 {
+// Coordinates of more significant digits than this are written in full, as computed.
+constexpr int kShortDigits = 9;
+
 // A line that holds something: its number in the file (from 1) and its words.
 struct OffLine
 {
@@ -63,23 +67,34 @@ bool ReadInt(const std::string& word, long& value)
     return end && *end == '\0' && end != word.c_str() && errno == 0;
 }
 
-// The significant digits a coordinate was written with: 0 for a zero.
-int SignificantDigits(const std::string& word)
+// The significant digits of the shortest decimal that reads back as the value: 0 for a zero. A
+// value written to 6 digits and again to 17 ("0.85280299999999998") shows its 6.
+int SignificantDigits(double value)
 {
-    int digits = 0;
+    char text[64];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+    if (written.ec != std::errc())
+        return 17;
+    int digits = 0, trailingZeros = 0;
     bool leading = true;
-    for (char c : word)
+    for (const char* c = text; c != written.ptr && *c != 'e'; ++c)
     {
-        if (c == 'e' || c == 'E')
-            break;
-        if (c < '0' || c > '9')
-            continue;
-        if (leading && c == '0')
+        if (*c < '0' || *c > '9' || (leading && *c == '0'))
             continue;
         leading = false;
         ++digits;
+        trailingZeros = *c == '0' ? trailingZeros + 1 : 0;
     }
-    return digits;
+    // Zeros before the point of a whole number are no digits written.
+    return digits - trailingZeros;
+}
+
+// Whether a coordinate is a whole number of 1/1024ths: a value such as 0.8125 is exact as
+// written, not rounded to its four digits.
+bool Dyadic(double value)
+{
+    const double scaled = value * 1024.0;
+    return std::fabs(scaled) < 1e15 && scaled == std::floor(scaled);
 }
 
 OffReadResult Refuse(const std::string& problem)
@@ -164,6 +179,7 @@ OffReadResult ReadOffText(const std::string& text)
 
     auto poly = std::make_unique<SimplePoly>(int(numVerts), int(numFaces));
     int mostDigits = 0;
+    int mostShortDigits = 0;
     double largest = 0.0;
     for (long i = 0; i < numVerts; ++i)
     {
@@ -174,14 +190,23 @@ OffReadResult ReadOffText(const std::string& text)
             return Refuse(Named("Vertex", i, line) + " is not three numbers.");
         poly->GetVert(int(i))->SetPos(p);
         for (int k = 0; k < 3; ++k)
-            mostDigits = std::max(mostDigits, SignificantDigits(words[size_t(k)]));
+        {
+            const int digits = SignificantDigits(p[k]);
+            mostDigits = std::max(mostDigits, digits);
+            if (digits > 3 && digits <= kShortDigits && !Dyadic(p[k]))
+                mostShortDigits = std::max(mostShortDigits, digits);
+        }
         largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
     }
     next += numVerts;
     OffReadResult result;
     // A writer rounds every coordinate to one number of significant digits, the most any shows
     // (fewer where it drops trailing zeros). Three or fewer are whole numbers, halves and the like,
-    // exact as written.
+    // exact as written. A writer that computes some coordinates from others written short (the
+    // parts of a compound turned from the first) writes those in full, but they carry the rounding
+    // of the short ones.
+    if (mostShortDigits > 0)
+        mostDigits = mostShortDigits;
     if (mostDigits > 3 && largest > 0.0)
         result.coordinateUnit = 0.5 * std::pow(10.0, std::floor(std::log10(largest)) + 1.0 - mostDigits);
     for (long i = 0; i < numFaces; ++i)
@@ -242,6 +267,10 @@ std::string FindOffSurfaceProblem(const SimplePoly& model, const std::vector<int
         const Vec3D& p = model.mVerts[v].mPos;
         place[size_t(v)] = firstAt.emplace(std::make_tuple(p.x, p.y, p.z), v).first->second;
     }
+    const auto named = [&faceLines](int f) {
+        return "Face " + std::to_string(f + 1) +
+               (size_t(f) < faceLines.size() ? " (line " + std::to_string(faceLines[size_t(f)]) + ")" : "");
+    };
     std::unordered_map<uint64_t, int> faceCount;
     for (int f = 0; f < model.mNumFaces; ++f)
     {
@@ -253,9 +282,7 @@ std::string FindOffSurfaceProblem(const SimplePoly& model, const std::vector<int
             const int a = place[size_t(face.GetVert(k)->GetIndex())];
             for (int j = k + 1; j < face.mNum; ++j)
                 if (place[size_t(face.GetVert(j)->GetIndex())] == a)
-                    return "Face " + std::to_string(f + 1) +
-                           (size_t(f) < faceLines.size() ? " (line " + std::to_string(faceLines[size_t(f)]) + ")" : "") +
-                           " repeats a corner.";
+                    return named(f) + " repeats a corner.";
             const int b = place[size_t(face.GetVert((k + 1) % face.mNum)->GetIndex())];
             ++faceCount[(uint64_t(uint32_t(std::min(a, b))) << 32) | uint32_t(std::max(a, b))];
         }
@@ -273,8 +300,30 @@ std::string FindOffSurfaceProblem(const SimplePoly& model, const std::vector<int
     if (open > 0)
         return std::to_string(open) + (open == 1 ? " edge belongs" : " edges belong") +
                " to one face only: the surface is not closed.";
-    if (odd > 0)
-        return (odd == 1 ? std::string("An edge is") : std::to_string(odd) + " edges are") + " shared by " +
-               std::to_string(oddCount) + " faces: a surface has two faces at an edge, or four where it crosses itself.";
-    return "";
+    if (odd == 0)
+        return "";
+    // A face given twice leaves its edges with a face too many: the repeat is what to mend. Each
+    // face is keyed by its corners' places round it, from the least and towards its lesser
+    // neighbour, so that one given again from another corner or the other way round is found.
+    std::map<std::vector<int>, int> firstFace;
+    for (int f = 0; f < model.mNumFaces; ++f)
+    {
+        const SimpleFace& face = model.mFaces[f];
+        const size_t n = size_t(std::max(face.mNum, 0));
+        if ((face.mFlags & SimpleElem::kTemp) || n == 0)
+            continue;
+        std::vector<int> around(n);
+        for (size_t k = 0; k < n; ++k)
+            around[k] = place[size_t(face.GetVert(int(k))->GetIndex())];
+        const size_t least = size_t(std::min_element(around.begin(), around.end()) - around.begin());
+        const bool backwards = around[(least + n - 1) % n] < around[(least + 1) % n];
+        std::vector<int> key(n);
+        for (size_t k = 0; k < n; ++k)
+            key[k] = around[backwards ? (least + n - k) % n : (least + k) % n];
+        const auto [at, fresh] = firstFace.emplace(std::move(key), f);
+        if (!fresh)
+            return named(f) + " repeats face " + std::to_string(at->second + 1) + ".";
+    }
+    return (odd == 1 ? std::string("An edge is") : std::to_string(odd) + " edges are") + " shared by " +
+           std::to_string(oddCount) + " faces: a surface has two faces at an edge, or four where it crosses itself.";
 }

@@ -30,8 +30,8 @@ OffReadResult ReadOffText(const std::string& text);
 OffReadResult ReadOffFile(const char* path);
 
 // Why the faces read make no closed surface, in a line the user can follow ("Face 17 (line 27)
-// repeats a corner.", "24 edges belong to one face only: the surface is not closed."); empty when
-// every edge joins two faces, or four (as faces of a stellation meet). Vertices in one place count
-// as one, so files that give each face its own corners are read as one surface. faceLines gives
-// each face's file line (none named past its end).
+// repeats a corner.", "Face 13 (line 35) repeats face 4.", "24 edges belong to one face only: the
+// surface is not closed."); empty when every edge joins two faces, or four (as faces of a
+// stellation meet). Vertices in one place count as one, so files that give each face its own
+// corners are read as one surface. faceLines gives each face's file line (none named past its end).
 std::string FindOffSurfaceProblem(const SimplePoly& model, const std::vector<int>& faceLines);

@@ -853,13 +853,21 @@ EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vecto
     const double size = 0.5 * Vec3Length(Vec3Difference(hi, lo));
     if (!(size > 0.0) || !std::isfinite(size))
         return result;
+    // The search measures its tolerance by the radius about the points' mean, up to sqrt(3) times
+    // less than the size: the rounding of the data is measured by it too.
+    Vec3D mean{0, 0, 0};
+    for (const Vec3D& p : points)
+        Vec3AddScaledTo(mean, 1.0 / double(points.size()), p);
+    double radius = 0.0;
+    for (const Vec3D& p : points)
+        radius = std::max(radius, Vec3Length(Vec3Difference(p, mean)));
     // Loosest first: one too tight misses operations; one too loose may take a near symmetry,
     // which then breaks the group, and the next tighter is tried.
     std::unique_ptr<Shape> best;
     std::vector<Operation> bestGroup;
     std::vector<std::vector<int>> bestTable;
     double bestTol = 0.0;
-    for (double relTol : PrecisionLadder(dataUnit, size))
+    for (double relTol : PrecisionLadder(dataUnit, radius))
     {
         auto shape = std::make_unique<Shape>(MakeShape(points, faces, relTol, size));
         if (shape->points.size() < 4)

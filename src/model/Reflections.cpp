@@ -6,6 +6,7 @@
 #include "kernel/Tolerance.h"
 #include "kernel/WorkThreads.h"
 #include "model/AxisTurn.h"
+#include "model/CellChains.h"
 #include "model/ElementLookup.h"
 #include "model/SimpleAdjacency.h"
 #include "model/SimplePoly.h"
@@ -147,7 +148,7 @@ void TurnModel(SimplePoly& model, SimplePoly& hull, const Mat3& m)
 }
 
 // Finds whether candidate reflections map the model onto itself. One vertex of each type is
-// tested; images are found by binary search in the vertices sorted by position.
+// tested; images are found through cells of the position tolerance.
 class ReflectionTester
 {
 public:
@@ -433,21 +434,34 @@ private:
         return usable.load();
     }
 
-    SimpleVert* Find(const Vec3D& p) const
+    // The nearest vertex within the tolerance of p. Not by a search in the order of position: that
+    // order is not transitive where distinct coordinates lie within the tolerance of each other
+    // (a zonohedron of many zones has dozens), and a search through it misses vertices that are there.
+    SimpleVert* Find(const Vec3D& p)
     {
-        size_t lo = 0, hi = mSorted.size();
-        while (lo < hi)
+        constexpr double kCell = 2.0 * kTol;
+        const auto cell = [](double v) { return int64_t(std::floor(v / kCell)); };
+        if (!mFiled)
         {
-            const size_t mid = (lo + hi) / 2;
-            const int c = ComparePosition(p, mSorted[mid]->mPos);
-            if (c == 0)
-                return mSorted[mid];
-            if (c < 0)
-                hi = mid;
-            else
-                lo = mid + 1;
+            mFiled = true;
+            mCells.Reserve(mSorted.size());
+            for (const SimpleVert* v : mSorted)
+                mCells.Add(CellKey(cell(v->mPos.x), cell(v->mPos.y), cell(v->mPos.z)), int(v - mModel.mVerts.get()));
         }
-        return nullptr;
+        const int64_t cx = cell(p.x), cy = cell(p.y), cz = cell(p.z);
+        SimpleVert* best = nullptr;
+        double bestSq = 0.0;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz)
+                    for (int i = mCells.First(CellKey(cx + dx, cy + dy, cz + dz)); i >= 0; i = mCells.Next(i))
+                    {
+                        SimpleVert* v = &mModel.mVerts[i];
+                        const double sq = Vec3LengthSq(Vec3Difference(v->mPos, p));
+                        if (ComparePosition(p, v->mPos) == 0 && (!best || sq < bestSq))
+                            best = v, bestSq = sq;
+                    }
+        return best;
     }
 
     static int RingFaces(const SimpleVert* v)
@@ -525,6 +539,8 @@ private:
     ProgressCancelCheck* mCancel;
     std::vector<SimpleVert*> mSorted;  // by position once a test has run
     bool mPositionSorted = false;
+    CellChains mCells;  // the vertices by cells of the tolerance, once Find needs them
+    bool mFiled = false;
     std::vector<SimpleVert*> mMarked;
     std::vector<Vec3D> mFixed;
     SimpleVert* mRefuter = nullptr;

@@ -279,7 +279,17 @@ void WxUserServices::SetStatusText(const std::string& text)
 {
     wxFrame* frame = wxTheApp ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr;
     if (frame && frame->GetStatusBar())
+    {
         frame->SetStatusText(wxString::FromUTF8(text));
+        frame->GetStatusBar()->UnsetToolTip();
+    }
+}
+
+void WxUserServices::SetStatusTip(const std::string& tip)
+{
+    wxFrame* frame = wxTheApp ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+    if (frame && frame->GetStatusBar())
+        frame->GetStatusBar()->SetToolTip(wxString::FromUTF8(tip));
 }
 
 void WxUserServices::BeginWaitCursor()

@@ -31,6 +31,7 @@ public:
     void ShowPendingPaints() override;
 
     void SetStatusText(const std::string& text) override;
+    void SetStatusTip(const std::string& tip) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 

@@ -71,7 +71,8 @@ NewFrame::NewFrame(CPolyDoc* document, const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, StoredPosition(), StoredSize()), mDocument(document)
 {
     ApplyWindowPlacement();
-    wxStatusBar* bar = CreateStatusBar(kStatusPanes);
+    // The tooltip is the program's: a status text sets what it leaves out there.
+    wxStatusBar* bar = CreateStatusBar(kStatusPanes, wxSTB_DEFAULT_STYLE & ~wxSTB_SHOW_TIPS);
     int widths[kStatusPanes] = {-1, 0, 0, 0};
     int styles[kStatusPanes] = {wxSB_FLAT, wxSB_NORMAL, wxSB_NORMAL, wxSB_NORMAL};
     for (int i = 0; i < 3; ++i)
@@ -483,6 +484,9 @@ int SetStatusPaneText(int pane, const char* format, ...)
     const std::string text = FormatMessageText(kStatusTextSize, format, args);
     va_end(args);
     bar->SetStatusText(wxString::FromUTF8(text), pane);
+    // A tip belongs to the status text it was set with.
+    if (pane == 0)
+        bar->UnsetToolTip();
     bar->Update();
     return int(text.size());
 }

@@ -82,6 +82,13 @@ std::vector<Reader> Readers()
              read = reader_inputs::ReadOffInput(b.data(), b.size(), sound, problem);
              return sound && (read || !problem.empty());
          }},
+        {"off_open",
+         [](const Bytes& b, bool& read) {
+             bool sound = true;
+             std::string problem;
+             read = reader_inputs::OpenOffInput(b.data(), b.size(), sound, problem);
+             return sound && (read || !problem.empty());
+         }},
         {"expression",
          [](const Bytes& b, bool& read) {
              double value = 0.0;

@@ -2,12 +2,20 @@
 
 #include "MainFrameFixture.h"
 
+#include "document/DocumentSettings.h"
+#include "document/UndoList.h"
+#include "document/WholeModelUndo.h"
+#include "kernel/Paths.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/StatusText.h"
+#include "platform/WxUserServices.h"
+#include "support/ModelUndoByCopy.h"
 #include "kernel/ViewTypes.h"
 #include "ui/InfoBar.h"
 #include "ui/NewFrame.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace status_bar_test
@@ -101,5 +109,49 @@ TEST_F(StatusBarTest, WithoutAMainWindowNothingIsSet)
     other->Destroy();
     wxTheApp->SetTopWindow(mFrame);
     EXPECT_EQ(SetStatusPaneText(5, "%s", "no such pane"), 0);
+}
+// After an OFF file's points were evened out, the status line is read whole in a window of
+// 1000 x 800, and the largest move in its tooltip, which the next text takes away.
+TEST_F(StatusBarTest, TheEvenedOutLineFitsAndTellsTheMoveInItsTip)
+{
+    WxUserServices services;
+    UserServices* previous = SetServices(&services);
+    const DocumentSettings saved = GetDocumentSettings();
+    GetDocumentSettings().enableTransitions = false;
+    ClearUndoList();
+    InstallModelUndoByCopy();
+    std::string temp;
+    ASSERT_TRUE(GetTempFolder(temp));
+    const std::string path = temp + "/evened-out-cube.off";
+    {
+        // A cube with one corner off by 3e-7, as a file of seven digits leaves it.
+        std::ofstream out(path, std::ios::binary);
+        out << "OFF\n8 6 0\n-0.5 -0.5 -0.5\n0.5 -0.5 -0.5\n0.5 0.5 -0.5\n-0.5 0.5 -0.5\n"
+               "-0.5 -0.5 0.5\n0.5 -0.5 0.5\n0.5000003 0.5 0.5\n-0.5 0.5 0.5\n"
+               "4 0 3 2 1\n4 4 5 6 7\n4 0 1 5 4\n4 1 2 6 5\n4 2 3 7 6\n4 3 0 4 7\n";
+    }
+    ASSERT_EQ(mFrame->GetSize(), wxSize(1000, 800));
+    EXPECT_TRUE(mDocument->OpenModelFile(path, CPolyDoc::kOpenPathOnly));
+    mDocument->FinishAllTransitions();
+    Pump();
+    wxStatusBar* bar = mFrame->GetStatusBar();
+    const wxString text = bar->GetStatusText(0);
+    EXPECT_EQ(text, "Coordinates evened out to the model's symmetry");
+    wxRect field;
+    ASSERT_TRUE(bar->GetFieldRect(0, field));
+    EXPECT_LT(bar->GetTextExtent(text).x + 2 * bar->GetBorderX(), field.width) << "field " << field.width;
+    const std::string tip = bar->GetToolTipText().utf8_string();
+    EXPECT_EQ(tip.rfind("Largest move ", 0), 0u) << tip;
+    EXPECT_NE(tip.find("e-7 of the model's size"), std::string::npos) << tip;
+
+    SetStatusText("%s", "Ready");
+    EXPECT_EQ(bar->GetStatusText(0), "Ready");
+    EXPECT_TRUE(bar->GetToolTipText().empty());
+
+    ClearUndoList();
+    WholeModelUndo::SetModelFunctions(nullptr, nullptr);
+    GetDocumentSettings() = saved;
+    SetServices(previous);
+    std::filesystem::remove(path);
 }
 }  // namespace status_bar_test
