@@ -313,7 +313,13 @@ bool OpenGLView::RenderOffscreen(OffscreenBitmap& bitmap, int w, int h, int s)
 void OpenGLView::OnDraw()
 {
     if (gDrawing)
+    {
+        // Another pane's frame is under way and let the events run (a build with its progress):
+        // this pane's paint was spent for nothing, so it asks for another.
+        if (!mOffscreen && !IsPrinting())
+            CallAfter([this] { Invalidate(this, false); });
         return;
+    }
     gDrawing = true;
     // Prints and offscreen pictures show everything they need; a frame on screen leaves long
     // builds for after it.
