@@ -315,9 +315,9 @@ void OpenGLView::OnDraw()
     if (gDrawing)
     {
         // Another pane's frame is under way and let the events run (a build with its progress):
-        // this pane's paint was spent for nothing, so it asks for another.
+        // this pane's paint was spent for nothing, so it is drawn once that frame is done.
         if (!mOffscreen && !IsPrinting())
-            CallAfter([this] { Invalidate(this, false); });
+            mFrameOwed = true;
         return;
     }
     gDrawing = true;
@@ -333,6 +333,12 @@ void OpenGLView::OnDraw()
         DrawFrame();
     ClearRedrawFlags(this);
     gDrawing = false;
+    for (NewView* v = NewView::GetFirstView(); v; v = v->next)
+        if (auto* pane = dynamic_cast<OpenGLView*>(v); pane && pane->mFrameOwed)
+        {
+            pane->mFrameOwed = false;
+            Invalidate(pane, false);
+        }
 }
 
 bool OpenGLView::DoSelection(std::vector<GLHit>& hits, int mode, int x, int y, bool large)

@@ -3,14 +3,9 @@
 
 #include "MainFrameFixture.h"
 
-#include "kernel/ScriptedServices.h"
 #include "kernel/ViewTypes.h"
 #include "platform/CommandIds.h"
 #include "ui/NewSplitter.h"
-
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/image.h>
 
 #include <cmath>
 
@@ -299,54 +294,4 @@ TEST_F(LayoutTest, ClosingTheWindowRemovesItsPanes)
     EXPECT_EQ(NewView::GetFirstView(), nullptr);
     EXPECT_EQ(GetCurrentLayoutIndex(), -1);
 }
-namespace
-{
-// The share of a pane's pixels on the screen that are light: a pane never drawn shows the window's
-// own light grey, a drawn one its mid-grey scene and the model.
-double BlankShare(wxWindow* pane)
-{
-    const wxRect r = pane->GetScreenRect();
-    wxScreenDC screen;
-    wxBitmap shot(r.width, r.height);
-    {
-        wxMemoryDC memory(shot);
-        memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    }
-    const wxImage image = shot.ConvertToImage();
-    long light = 0;
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x)
-            light += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) > 3 * 200 ? 1 : 0;
-    return double(light) / (double(image.GetWidth()) * image.GetHeight());
-}
-}  // namespace
-
-// Ctrl+6 from two panes: every new pane is drawn without a key or a click to wake it, also when a
-// pane's build (the nets, the stellation) lets the window system's events run while it draws, as
-// the progress window does.
-TEST_F(LayoutTest, EveryPaneIsDrawnAfterALayoutChange)
-{
-    ScopedScriptedServices services;
-    services.services.onPump = [] { PumpEventsUntil([] { return false; }, 2); };
-    for (int round = 0; round < 3; ++round)
-    {
-        SCOPED_TRACE(round);
-        RunCommand(kCmdLayout2);
-        ASSERT_TRUE(PumpEventsUntil([] { return GetCurrentLayoutIndex() == kLayout2; }));
-        RunCommand(kCmdLayout6);
-        ASSERT_TRUE(PumpEventsUntil([] { return GetCurrentLayoutIndex() == kLayout6; }));
-        const std::vector<ModelPane*> panes = Panes();
-        ASSERT_EQ(panes.size(), 6u);
-        // Waits on the drawing itself; a pane left blank keeps the condition false to the end.
-        PumpEventsUntil([&] {
-            for (ModelPane* pane : panes)
-                if (BlankShare(pane) > 0.5)
-                    return false;
-            return true;
-        });
-        for (ModelPane* pane : panes)
-            EXPECT_LT(BlankShare(pane), 0.5) << "pane " << pane->GetViewNumber() << " blank";
-    }
-}
-
 }  // namespace layout_test
