@@ -222,7 +222,10 @@ void CPolyDoc::ModelChanged(bool keepPath)
     StopTour();
     LeaveTourScene();
     if (!keepPath)
+    {
         SetPathName(nullptr, false);
+        ++mModelBuilds;
+    }
     if (mBuildingModel == 0)
         ShowCurrentInToolbarBoxes();
     for (void* v = GetShell().NextView(nullptr); v; v = GetShell().NextView(v))

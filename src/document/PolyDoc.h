@@ -301,8 +301,8 @@ public:
     // The tour differs from what was last opened or saved (an empty tour at start).
     bool IsTourChanged() const;
     // A model with a file of the user's own (not a library file) changed since it was opened,
-    // saved or shown from a tour event. A model never saved is not counted: every library model
-    // and construction would be.
+    // saved or shown from a tour event; a model without one is counted once the user built it (it
+    // is no library model) since then.
     bool IsModelChanged() const;
     // The state of the model and tour taken as saved now.
     void MarkModelSaved();
@@ -317,6 +317,9 @@ public:
     bool AskSaveTourFile();
 
 private:
+    bool HasOwnModelFile() const;
+    // "the changes to 'file'" or "the model 'name'", for the questions.
+    std::string UnsavedModelText() const;
     void BindTourCommands();
     void OnTourTimerEvent(wxTimerEvent& event);
     void UpdateTourCursor();
@@ -356,6 +359,10 @@ private:
     uint64_t mSavedTourFingerprint = 0;
     bool mTourFingerprintSet = false;
     int64_t mSavedUndoPoint = 0;
+    // Models made other than by opening a file (constructions, library models), counted to tell a
+    // model built since the last open or save.
+    int64_t mModelBuilds = 0;
+    int64_t mSavedModelBuilds = 0;
     wxTimer mTourTimer{this};
 };
 

@@ -1,5 +1,6 @@
 // Work not yet saved: the questions asked before Exit, Open and a new model discard it.
 
+#include "document/DocumentSettings.h"
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
 #include "document/TourEvent.h"
@@ -21,18 +22,41 @@ bool CPolyDoc::IsTourChanged() const
     return TourFingerprint(mFirstTourEvent) != saved;
 }
 
-bool CPolyDoc::IsModelChanged() const
+bool CPolyDoc::HasOwnModelFile() const
 {
     const std::string& path = GetFilePath();
-    if (IsBlank(path) || IsInLibraryFolder(path.c_str()))
+    return !IsBlank(path) && !IsInLibraryFolder(path.c_str());
+}
+
+bool CPolyDoc::IsModelChanged() const
+{
+    if (HasOwnModelFile())
+        // Names and comments change without an undo step.
+        return mModified || UndoStatePoint() != mSavedUndoPoint;
+    // A library model, however coloured or scaled, is one step away in the library; a model the
+    // user built is not, unless undone back to what was opened or saved.
+    if (GetCurrentRecord()->mPoly.mLibraryEntry)
         return false;
-    // Names and comments change without an undo step.
-    return mModified || UndoStatePoint() != mSavedUndoPoint;
+    if (GetDocumentSettings().undoEnabled && UndoStatePoint() == mSavedUndoPoint)
+        return false;
+    return mModelBuilds != mSavedModelBuilds;
+}
+
+std::string CPolyDoc::UnsavedModelText() const
+{
+    if (HasOwnModelFile())
+        return std::string("the changes to '") + GetFileNamePart(GetFilePath().c_str()) + "'";
+    const Poly& poly = GetCurrentRecord()->mPoly;
+    std::string name = poly.mBaseName;
+    if (IsBlank(name))
+        return "the model";
+    return "the model '" + name + "'";
 }
 
 void CPolyDoc::MarkModelSaved()
 {
     mSavedUndoPoint = UndoStatePoint();
+    mSavedModelBuilds = mModelBuilds;
     mModified = false;
 }
 
@@ -66,9 +90,8 @@ bool CPolyDoc::AskToSaveModel(const char* doing)
 {
     if (!IsModelChanged())
         return true;
-    const std::string name = GetFileNamePart(GetFilePath().c_str());
     const int answer =
-        ShowMessage(kMbYesNoCancel | kMbIconQuestion, "Save the changes to '%s' before %s?", name.c_str(), doing);
+        ShowMessage(kMbYesNoCancel | kMbIconQuestion, "Save %s before %s?", UnsavedModelText().c_str(), doing);
     if (answer == kIdCancel)
         return false;
     return answer != kIdYes || SaveModelFile();
@@ -76,9 +99,22 @@ bool CPolyDoc::AskToSaveModel(const char* doing)
 
 bool CPolyDoc::AskToSaveWork(const char* doing)
 {
-    if (!IsTourChanged() && !IsModelChanged())
+    const bool tour = IsTourChanged();
+    const bool model = IsModelChanged();
+    if (!tour && !model)
         return true;
     // The scene must hold still while the question is up.
     StopTour();
-    return AskToSaveTour(doing) && AskToSaveModel(doing);
+    if (!model)
+        return AskToSaveTour(doing);
+    if (!tour)
+        return AskToSaveModel(doing);
+    // One question for both, so that one answer settles what is lost.
+    const std::string tourName =
+        mTourPath.empty() ? std::string("the tour") : std::string("the tour '") + GetFileNamePart(mTourPath.c_str()) + "'";
+    const int answer = ShowMessage(kMbYesNoCancel | kMbIconQuestion, "Save %s and %s before %s?", tourName.c_str(),
+                                   UnsavedModelText().c_str(), doing);
+    if (answer == kIdCancel)
+        return false;
+    return answer != kIdYes || (AskSaveTourFile() && SaveModelFile());
 }

@@ -1,5 +1,7 @@
 #include "platform/AnchorList.h"
 
+#include "platform/WxSupport.h"
+
 #include <wx/window.h>
 #include <wx/wupdlock.h>
 
@@ -127,7 +129,10 @@ void AnchorList::Layout()
         int left, right, top, bottom;
         AnchorSpan(c->rect.x, c->rect.GetRight() + 1, mClientSize.x, present.x, c->horizontal, left, right);
         AnchorSpan(c->rect.y, c->rect.GetBottom() + 1, mClientSize.y, present.y, c->vertical, top, bottom);
-        c->window->SetSize(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
+        // Near the dialog's minimum size, or at the passing sizes of a few pixels a window manager may
+        // give it while placing it, a child still gets the room its scroll bars and frame need.
+        const wxSize least = ToolkitMinimumSize(c->window);
+        c->window->SetSize(left, top, std::max(right - left, least.x), std::max(bottom - top, least.y));
     }
 }
 

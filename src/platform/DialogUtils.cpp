@@ -1,6 +1,7 @@
 #include "platform/DialogUtils.h"
 
 #include "kernel/Strings.h"
+#include "platform/WxSupport.h"
 
 #include <wx/dc.h>
 #include <wx/dcclient.h>
@@ -14,6 +15,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +109,37 @@ void PlaceDialog(wxWindow* window, const int* position, const int* size, wxWindo
     }
     else if (reference)
         window->Move(reference->GetScreenPosition());
+}
+
+void HoldPlaceAndFocus(wxTopLevelWindow* dialog, wxWindow* field)
+{
+    if (!dialog)
+        return;
+    ReleaseClientSizeRequest(dialog);
+    const wxRect place(dialog->GetPosition(), dialog->GetSize());
+    const auto settle = [dialog, field, place] {
+        if (wxRect(dialog->GetPosition(), dialog->GetSize()) != place)
+            dialog->SetSize(place);
+        if (!field)
+            return;
+        field->SetFocus();
+        if (auto* text = dynamic_cast<wxTextCtrl*>(field))
+            text->SelectAll();
+    };
+    dialog->Bind(wxEVT_SHOW, [dialog, settle](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            dialog->CallAfter(settle);
+    });
+    auto activated = std::make_shared<bool>(false);
+    dialog->Bind(wxEVT_ACTIVATE, [dialog, settle, activated](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive() && !*activated)
+        {
+            *activated = true;
+            dialog->CallAfter(settle);
+        }
+    });
 }
 
 void PlaceInCorner(wxWindow* window, wxWindow* reference)

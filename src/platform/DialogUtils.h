@@ -15,6 +15,7 @@ class wxItemContainer;
 class wxOwnerDrawnComboBox;
 class wxSpinButton;
 class wxTextCtrl;
+class wxTopLevelWindow;
 class wxWindow;
 
 // Placement, measuring and small control helpers for the program's dialogs. Layout itself is left
@@ -33,6 +34,13 @@ enum class FirstPlacement
 // at its remembered place, ends inside the desktop.
 void PlaceDialog(wxWindow* window, const int* position, const int* size, wxWindow* reference = nullptr,
                  FirstPlacement first = FirstPlacement::kToolkit);
+
+// A dialog shown right after another modal one may be put by the window manager at the screen's
+// top-left corner instead of its place, passing through a size of a few pixels, and the toolkit then
+// gives the focus to whichever field that passing layout put first. Once the dialog is shown, and
+// again when it is first active, this puts it back at the place and size it has now, and gives the
+// field the focus with its text selected.
+void HoldPlaceAndFocus(wxTopLevelWindow* dialog, wxWindow* field);
 
 // Puts the window, keeping its size, into the bottom-right corner of the reference's inner area
 // (the window's parent when null, else the desktop), then onto the desktop. A window as wide or as

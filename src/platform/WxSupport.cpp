@@ -9,6 +9,7 @@
 #include <wx/string.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -219,6 +220,31 @@ void GiveKeyboardFocus(wxWindow* window)
     gtk_widget_grab_focus(widget);
 #else
     window->SetFocus();
+#endif
+}
+
+wxSize ToolkitMinimumSize(const wxWindow* window)
+{
+#ifdef __WXGTK__
+    GtkWidget* widget = window ? window->m_widget : nullptr;
+    if (!widget || !GTK_IS_SCROLLED_WINDOW(widget))
+        return wxSize(0, 0);
+    GtkRequisition least = {0, 0};
+    gtk_widget_get_preferred_size(widget, &least, nullptr);
+    return wxSize(std::max(least.width, 0), std::max(least.height, 0));
+#else
+    (void)window;
+    return wxSize(0, 0);
+#endif
+}
+
+void ReleaseClientSizeRequest(wxWindow* window)
+{
+#ifdef __WXGTK__
+    if (window && window->m_wxwindow)
+        gtk_widget_set_size_request(window->m_wxwindow, -1, -1);
+#else
+    (void)window;
 #endif
 }
 

@@ -51,6 +51,7 @@ private:
 };
 
 class wxWindow;
+class wxSize;
 
 // Gives the window the toolkit's keyboard focus, not only wx's record of it. GTK keeps a box that wx
 // draws itself (a read-only owner-drawn combo box) unable to take the focus: clicked, or its list
@@ -59,3 +60,10 @@ class wxWindow;
 void GiveKeyboardFocus(wxWindow* window);
 // Whether the window holds its top-level window's keyboard focus in the toolkit.
 bool HasKeyboardFocus(const wxWindow* window);
+// The least size the toolkit can lay out a window with scroll bars in (its bars and frame), below
+// which GTK complains of a negative size; 0 x 0 for other windows.
+wxSize ToolkitMinimumSize(const wxWindow* window);
+// wx holds the client area of a top-level window whose client size was set at that size until the
+// next idle time; a window shown before then and given a passing size of a few pixels by the window
+// manager makes GTK complain of negative room. Lets the client area go below it at once.
+void ReleaseClientSizeRequest(wxWindow* window);

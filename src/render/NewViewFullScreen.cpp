@@ -3,6 +3,7 @@
 #include "render/NewView.h"
 
 #include "platform/MenuKeys.h"
+#include "platform/WxSupport.h"
 
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
@@ -153,6 +154,9 @@ void NewView::SetFullScreen(bool on)
             frame->Destroy();
         if (mCaption)
             SetCaptionsShown(mCaptionsShownBefore);
+        // The keys come back to the pane: the layout keys act only through a focused pane, and the
+        // window that had the focus is gone.
+        GiveKeyboardFocus(mClient ? mClient : this);
     }
     LayoutPanes();
     Invalidate(this, true);

@@ -313,7 +313,13 @@ bool OpenGLView::RenderOffscreen(OffscreenBitmap& bitmap, int w, int h, int s)
 void OpenGLView::OnDraw()
 {
     if (gDrawing)
+    {
+        // Another pane's frame is under way and let the events run (a build with its progress):
+        // this pane's paint was spent for nothing, so it is drawn once that frame is done.
+        if (!mOffscreen && !IsPrinting())
+            mFrameOwed = true;
         return;
+    }
     gDrawing = true;
     // Prints and offscreen pictures show everything they need; a frame on screen leaves long
     // builds for after it.
@@ -327,6 +333,12 @@ void OpenGLView::OnDraw()
         DrawFrame();
     ClearRedrawFlags(this);
     gDrawing = false;
+    for (NewView* v = NewView::GetFirstView(); v; v = v->next)
+        if (auto* pane = dynamic_cast<OpenGLView*>(v); pane && pane->mFrameOwed)
+        {
+            pane->mFrameOwed = false;
+            Invalidate(pane, false);
+        }
 }
 
 bool OpenGLView::DoSelection(std::vector<GLHit>& hits, int mode, int x, int y, bool large)

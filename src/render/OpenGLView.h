@@ -623,6 +623,8 @@ private:
     bool mDrawingScene = false;
     bool mLighting = true;
     bool mAllWhite = false;
+    // A paint came while another pane's frame was being drawn: drawn once that frame is done.
+    bool mFrameOwed = false;
     bool mStateInitialised = false;
     // A camera given before the window first draws (a model file's at start-up) outlives the
     // first context, which otherwise starts the camera from its defaults.

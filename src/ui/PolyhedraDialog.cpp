@@ -158,7 +158,8 @@ PolyhedraDialog::PolyhedraDialog(wxWindow* parent, const LibraryEntry* current, 
     mShownCategory = -1;
     SelectInitialItem();
     SetToolTips();
-    PlaceDialog(this, gChooserPosition, gChooserSize);
+    PlaceDialog(this, gChooserPosition, gChooserSize, parent, FirstPlacement::kCentred);
+    HoldPlaceAndFocus(this, mSearchBox);
 }
 
 PolyhedraDialog::~PolyhedraDialog()

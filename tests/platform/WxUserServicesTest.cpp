@@ -150,6 +150,7 @@ void KeepTrace(const char* text)
 // while a file dialog is up that complaint goes to the trace, any other goes on as before.
 TEST(FileChooserCompletionTest, TheUnlistedFolderComplaintGoesToTheTraceOnlyWhileAFileDialogIsUp)
 {
+    const AllowToolkitCriticals raisedHere;
     const TraceSink previous = SetTraceSink(KeepTrace);
     const char* const complaint = "gtk_tree_model_get_iter_first: assertion 'GTK_IS_TREE_MODEL (tree_model)' failed";
     gTraced.clear();

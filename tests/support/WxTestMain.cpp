@@ -4,6 +4,7 @@
 #include "platform/WxSupport.h"
 #include "support/WxTestApp.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -13,11 +14,39 @@
 
 #include <gdk/gdk.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
 bool gRunning = false;
+int gCriticalsAllowed = 0;
+std::string gCriticalsOutsideTests;
+
+// A toolkit critical is a widget misused or laid out in less room than it needs: it fails the test
+// that caused it, and the run when no test was running. Every message, structured or not, passes the
+// writer.
+GLogWriterOutput FailOnCritical(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
+{
+    if ((level & G_LOG_LEVEL_CRITICAL) && gCriticalsAllowed == 0)
+    {
+        std::string domain;
+        std::string message;
+        for (gsize i = 0; i < count; ++i)
+        {
+            const std::string key = fields[i].key;
+            if (fields[i].length < 0 && (key == "GLIB_DOMAIN" || key == "MESSAGE"))
+                (key == "MESSAGE" ? message : domain) = static_cast<const char*>(fields[i].value);
+        }
+        const std::string text = domain + "-CRITICAL: " + message;
+        if (::testing::UnitTest::GetInstance()->current_test_info())
+            ADD_FAILURE() << text;
+        else
+            gCriticalsOutsideTests += text + "\n";
+    }
+    return g_log_writer_default(level, fields, count, data);
+}
 
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
@@ -29,6 +58,16 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 bool WxTestAppRunning()
 {
     return gRunning;
+}
+
+AllowToolkitCriticals::AllowToolkitCriticals()
+{
+    ++gCriticalsAllowed;
+}
+
+AllowToolkitCriticals::~AllowToolkitCriticals()
+{
+    --gCriticalsAllowed;
 }
 
 bool PumpEventsUntil(const std::function<bool()>& done, int rounds)
@@ -56,6 +95,7 @@ bool PumpEventsUntil(const std::function<bool()>& done, int rounds)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    g_log_set_writer_func(FailOnCritical, nullptr, nullptr);
     if (!GTEST_FLAG_GET(list_tests) && std::getenv("DISPLAY"))
     {
         PreferX11Backend();
@@ -67,11 +107,16 @@ int main(int argc, char** argv)
             gRunning = true;
         }
     }
-    const int result = RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
     if (gRunning)
     {
         wxTheApp->OnExit();
         wxEntryCleanup();
+    }
+    if (!gCriticalsOutsideTests.empty())
+    {
+        std::fprintf(stderr, "Toolkit criticals outside the tests:\n%s", gCriticalsOutsideTests.c_str());
+        result = 1;
     }
     return result;
 }

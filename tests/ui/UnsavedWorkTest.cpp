@@ -4,11 +4,13 @@
 #include "MainFrameFixture.h"
 
 #include "document/AppShell.h"
+#include "document/ModelRecord.h"
 #include "document/DocumentSettings.h"
 #include "document/RecentFileList.h"
 #include "document/TourEvent.h"
 #include "document/TourFile.h"
 #include "document/UndoList.h"
+#include "document/WholeModelUndo.h"
 #include "kernel/Paths.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/TokenFile.h"
@@ -16,6 +18,7 @@
 #include "library/LibraryLookup.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
+#include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 
 #include <filesystem>
@@ -39,6 +42,7 @@ protected:
         mRecent = GetRecentFileList();
         GetDocumentSettings().enableTransitions = false;
         GetDocumentSettings().undoEnabled = true;
+        InstallModelUndoByCopy();
         ClearUndoList();
         std::string temp;
         ASSERT_TRUE(GetTempFolder(temp));
@@ -55,6 +59,7 @@ protected:
             GetRecentFileList() = mRecent;
             std::filesystem::remove_all(mFolder);
             ClearUndoList();
+            WholeModelUndo::SetModelFunctions(nullptr, nullptr);
         }
         MainFrameFixture::TearDown();
     }
@@ -243,4 +248,69 @@ TEST_F(UnsavedWorkTest, ARenamedModelFileCountsAsChangedAndOpeningAFileStartsCle
     EXPECT_TRUE(Exit());
     EXPECT_EQ(Questions().size(), 1u);
     EXPECT_EQ(FileText(path), written);
+}
+
+// A model the user built has no file yet is asked for by name before Exit and Open discard it; the
+// library model it came from, browsed and coloured, is one step away in the library and is not.
+TEST_F(UnsavedWorkTest, AModelBuiltFromTheLibraryIsAskedForButTheLibraryModelIsNot)
+{
+    ASSERT_TRUE(Open("4.4.4"));
+    RunCommand(kCmdNextPolyhedron);
+    ColorTheModel();
+    EXPECT_FALSE(mDocument->IsModelChanged());
+
+    RunCommand(kCmdAddBaseAndDual);
+    ASSERT_EQ(mDocument->GetCurrentRecord()->mPoly.GetNumParts(), 2);
+    const std::string name = mDocument->GetCurrentRecord()->mPoly.mBaseName;
+    ASSERT_FALSE(name.empty());
+    EXPECT_TRUE(mDocument->IsModelChanged());
+
+    mServices.services.PushAnswer(kIdCancel);
+    EXPECT_FALSE(Exit());
+    mServices.services.PushAnswer(kIdCancel);
+    RunCommand(kCmdFileOpen);
+    EXPECT_EQ(mServices.services.CountCalls("FileDialog"), 0);
+    const std::vector<std::string> expected = {"Save the model '" + name + "' before closing?",
+                                               "Save the model '" + name + "' before opening another model?"};
+    EXPECT_EQ(Questions(), expected);
+    EXPECT_EQ(mDocument->GetCurrentRecord()->mPoly.GetNumParts(), 2);
+
+    // Undone back to the library model, nothing is lost: Exit goes without a question.
+    RunCommand(kCmdEditUndo);
+    EXPECT_EQ(mDocument->GetCurrentRecord()->mPoly.GetNumParts(), 1);
+    EXPECT_FALSE(mDocument->IsModelChanged());
+    EXPECT_TRUE(Exit());
+    EXPECT_EQ(Questions().size(), 2u);
+}
+
+TEST_F(UnsavedWorkTest, YesSavesABuiltModelToTheFileChosenBeforeTheWindowGoes)
+{
+    RunCommand(kCmdAddBaseAndDual);
+    ASSERT_TRUE(mDocument->IsModelChanged());
+    const std::string path = mFolder + "/compound.orva";
+    // Cancel in the file dialog is a cancel of the Exit.
+    mServices.services.PushAnswer(kIdYes);
+    mServices.services.PushText(path, false);
+    EXPECT_FALSE(Exit());
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    mServices.services.PushAnswer(kIdYes);
+    mServices.services.PushText(path);
+    EXPECT_TRUE(Exit());
+    EXPECT_EQ(Questions().size(), 2u);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    EXPECT_EQ(mDocument->GetFilePath(), path);
+}
+
+// With both a changed tour and a built model, one question names both; No loses both and goes.
+TEST_F(UnsavedWorkTest, ATourAndABuiltModelAreAskedForInOneQuestion)
+{
+    ASSERT_NE(mDocument->AddToTour(), nullptr);
+    RunCommand(kCmdAddBaseAndDual);
+    const std::string name = mDocument->GetCurrentRecord()->mPoly.mBaseName;
+    mServices.services.PushAnswer(kIdNo);
+    EXPECT_TRUE(Exit());
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions()[0], "Save the tour and the model '" + name + "' before closing?");
 }

@@ -1,0 +1,274 @@
+// The Polyhedra chooser opened right after a construction made through a dialog, on a screen with a
+// window manager as a user's desktop has: it opens centred on the main window with the Search box
+// focused and its text selected, so that a symbol typed then Return opens that model.
+//
+// wx keeps what it learns from a window manager (frame sizes) for the rest of the process, so the
+// desktop runs in a process and on a display of its own: the test started by ctest runs this
+// executable again for it.
+
+#include "MainFrameFixture.h"
+
+#include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
+#include "document/UndoList.h"
+#include "kernel/ScriptedServices.h"
+#include "kernel/UserServices.h"
+#include "library/LibraryCountFilter.h"
+#include "library/LibraryLookup.h"
+#include "library/LibrarySearchResult.h"
+#include "model/Face.h"
+#include "model/FaceVert.h"
+#include "model/Poly.h"
+#include "platform/CommandIds.h"
+#include "platform/DialogDriver.h"
+#include "platform/WxSupport.h"
+#include "ui/PolyhedraDialog.h"
+#include "ui/PutModelsDialog.h"
+#include "ui/TorusDialog.h"
+#include "ui/WatermanDialog.h"
+
+#include <wx/textctrl.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace chooser_after_dialogs_test
+{
+namespace
+{
+constexpr const char* kOnDesktop = "ORVANE_CHOOSER_DESKTOP";
+
+// The window manager's frame around a shown window, as the X server has it (not as wx believes).
+wxRect FrameOnScreen(wxWindow* window)
+{
+    GdkWindow* gdk = window->GetHandle() ? gtk_widget_get_window(window->GetHandle()) : nullptr;
+    if (!gdk)
+        return wxRect();
+    GdkRectangle r;
+    gdk_window_get_frame_extents(gdk, &r);
+    return wxRect(r.x, r.y, r.width, r.height);
+}
+
+// openbox managing the tests' own display while the fixture lives; nothing when it is missing.
+class WindowManager
+{
+public:
+    WindowManager()
+    {
+        char arg0[] = "openbox";
+        char* argv[] = {arg0, nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&mPid, "openbox", &actions, nullptr, argv, environ) != 0)
+            mPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~WindowManager()
+    {
+        if (mPid > 0)
+        {
+            kill(mPid, SIGTERM);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+    // The manager owns the screen once it has set its check window on the root.
+    bool WaitReady() const
+    {
+        if (mPid <= 0)
+            return false;
+        GdkScreen* screen = gdk_screen_get_default();
+        return PumpEventsUntil(
+            [screen] {
+                return gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_STATE"));
+            },
+            200000);
+    }
+
+private:
+    pid_t mPid = -1;
+};
+
+class ChooserAfterDialogsTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv(kOnDesktop))
+            GTEST_SKIP() << "runs in a process of its own (DesktopRunsTheChooserTest)";
+        MainFrameFixture::SetUp();
+        if (IsSkipped())
+            return;
+        // Started once the main window is up: the manager takes it over as a desktop's manager
+        // takes over a program's window.
+        mManager = std::make_unique<WindowManager>();
+        if (!mManager->WaitReady())
+            GTEST_SKIP() << "needs openbox";
+        mSaved = GetDocumentSettings();
+        GetDocumentSettings().enableTransitions = false;
+        ResetChooser();
+        // Managed: the frame has the manager's frame around it.
+        PumpEventsUntil([this] { return FrameOnScreen(mFrame).GetSize() != mFrame->GetSize(); }, 20000);
+        Pump();
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+        {
+            ResetChooser();
+            ClearUndoList();
+            GetDocumentSettings() = mSaved;
+        }
+        MainFrameFixture::TearDown();
+        mManager.reset();
+    }
+
+    static void ResetChooser()
+    {
+        GetLibraryCountFilter().Reset();
+        ClearSearchResults();
+        ChooserSearchMode() = 0;
+    }
+
+    Poly& Current() const { return mDocument->GetCurrentRecord()->mPoly; }
+
+    // A construction made through its dialog, accepted with OK as the user accepts it.
+    template <class Dialog>
+    void Construct(int command, const std::function<void(Dialog&)>& fill = nullptr)
+    {
+        DialogDriver driver({DialogDriver::On<Dialog>([fill](Dialog& dialog) {
+            if (fill)
+                fill(dialog);
+            DialogDriver::Click(dialog.FindWindow(wxID_OK));
+        })});
+        RunCommand(command);
+        ASSERT_FALSE(driver.TimedOut());
+        ASSERT_EQ(driver.StepsDone(), 1u);
+    }
+
+    // Ctrl+N at once; once the chooser is up and settled, the symbol is typed into whatever has the
+    // keyboard, then Return. What the chooser showed on arrival is recorded.
+    void ChooseByTyping(const std::string& symbol)
+    {
+        mCentred = mSearchFocused = mSelected = false;
+        DialogDriver driver({[&](wxDialog& top) {
+            auto* chooser = dynamic_cast<PolyhedraDialog*>(&top);
+            if (!chooser)
+                return false;
+            wxTextCtrl* search = chooser->SearchBox();
+            const wxRect frame = FrameOnScreen(mFrame);
+            const wxRect placed = FrameOnScreen(chooser);
+            const wxPoint offset = placed.GetPosition() + placed.GetSize() / 2 - frame.GetPosition() -
+                                   frame.GetSize() / 2;
+            mCentred = std::abs(offset.x) <= 40 && std::abs(offset.y) <= 40;
+            mSearchFocused = HasKeyboardFocus(search);
+            long from = 0, to = 0;
+            search->GetSelection(&from, &to);
+            mSelected = from == 0 && to == search->GetLastPosition();
+            // Settled: active, where it belongs, the Search box holding the keyboard. A chooser that
+            // never settles is ended by the driver, with what it showed recorded.
+            if (!(chooser->IsActive() && mCentred && mSearchFocused))
+                return false;
+            for (char c : symbol)
+                DialogDriver::Type(top, c);
+            DialogDriver::Type(top, WXK_RETURN);
+            return true;
+        }});
+        // The built model is not kept.
+        mServices.services.PushAnswer(kIdNo);
+        RunCommand(kCmdPolyhedronList);
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(driver.StepsDone(), 1u);
+    }
+
+    std::unique_ptr<WindowManager> mManager;
+    ScopedScriptedServices mServices;
+    DocumentSettings mSaved;
+    bool mCentred = false;
+    bool mSearchFocused = false;
+    bool mSelected = false;
+};
+
+struct Construction
+{
+    const char* name;
+    std::function<void()> make;
+};
+}  // namespace
+
+TEST_F(ChooserAfterDialogsTest, OpensCentredWithSearchFocusedAfterEachConstructionDialog)
+{
+    const Construction kConstructions[] = {
+        {"Waterman", [this] {
+             Construct<WatermanDialog>(kCmdCreateWatermanPolyhedron,
+                                       [](WatermanDialog& d) { d.RootBox()->SetValue("2"); });
+         }},
+        {"Torus", [this] { Construct<TorusDialog>(kCmdCreateTorus); }},
+        {"Put Models on Faces", [this] {
+             Current().SelectFace(Current().GetNthFace(0), false);
+             Construct<PutModelsDialog>(kCmdPutModelsOnFaces, [](PutModelsDialog& d) {
+                 d.SymbolBox()->SetValue("Tetrahedron");
+                 d.ApplyButton(PutModelsOptions::kApplyAll)->SetValue(true);
+             });
+         }},
+    };
+    struct Target
+    {
+        const char* symbol;
+        const char* name;
+    };
+    const Target kTargets[] = {{"5.5.5", "Dodecahedron"}, {"4.4.4", "Cube"}, {"3.3.3", "Tetrahedron"}};
+    for (const Construction& c : kConstructions)
+    {
+        int misses = 0;
+        for (int round = 0; round < 20; ++round)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+            c.make();
+            const Target& target = kTargets[round % 3];
+            ChooseByTyping(target.symbol);
+            const bool opened = Current().mLibraryEntry == FindLibraryEntry(target.name, nullptr, false);
+            EXPECT_TRUE(mCentred);
+            EXPECT_TRUE(mSearchFocused);
+            // The old search text is selected, so that typing replaces it (the first round has none).
+            EXPECT_TRUE(mSelected);
+            EXPECT_TRUE(opened) << "typed " << target.symbol;
+            misses += !(mCentred && mSearchFocused && mSelected && opened);
+        }
+        EXPECT_EQ(misses, 0) << c.name;
+    }
+}
+
+TEST(DesktopRunsTheChooserTest, TheChooserTestPassesUnderAWindowManager)
+{
+    if (std::getenv(kOnDesktop))
+        return;
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    const std::string command = std::string(kOnDesktop) + "=1 '" + ORVANE_DISPLAY_RUNNER + "' '" + self +
+                                "' --gtest_filter=ChooserAfterDialogsTest.* 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, child)) > 0;)
+        output.append(buffer, n);
+    const int status = pclose(child);
+    EXPECT_EQ(status, 0) << output;
+    if (output.find("needs openbox") != std::string::npos)
+        GTEST_SKIP() << "needs openbox";
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+}  // namespace chooser_after_dialogs_test
