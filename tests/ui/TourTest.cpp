@@ -18,6 +18,7 @@
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
 #include "library/SceneFile.h"
+#include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/WatermanHull.h"
 #include "operations/WatermanPoly.h"
