@@ -616,7 +616,9 @@ void CPolyView::OnGLDraw()
         gUseStencil = KeepsStencilForDraw(state);
         // Without the stencil, faces are pushed back a little so that edges and vertices drawn on
         // them stay in front; with it, so are the faces that need no stencil (PushFacesBehindLines).
-        const double distance = Vec3Dot(GetCurrentEyePosition(), GetBackward());
+        // The eye's distance from the model's centre, which no turn of the camera changes, about
+        // the model or where it stands: a turned camera replays the kept drawing made with them.
+        const double distance = Vec3Length(GetCurrentEyePosition());
         const double depthFactor = gDepthPrecisionScale < 1.0f ? double(gDepthPrecisionScale) : 1.0;
         SetFacePushUnits(PolygonOffsetUnitsAt(distance, IsOrthogonal(), depthFactor));
         if (!gUseStencil)

@@ -178,6 +178,16 @@ protected:
     std::string mFile;
 };
 
+// What undo of a case's step gives the pane.
+enum class Undo
+{
+    kNone,            // the step is no undo step
+    kFramedAsBefore,  // the framing the pane had before the step
+    // A fresh fit: the nets that come back are cut by the settings of now, not those the old
+    // framing was made for, and would not fit it.
+    kFittedAfresh,
+};
+
 struct FramingCase
 {
     const char* name;
@@ -186,7 +196,7 @@ struct FramingCase
     size_t pane;              // the pane whose framing the change concerns
     std::function<void()> prepare;
     std::function<void()> step;
-    bool undoable;
+    Undo undo;
 };
 }  // namespace
 
@@ -203,7 +213,7 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
              mServices.services.PushAnswer(1000000);
              RunCommand(kCmdMaximumFacesPerNet);
          },
-         false},
+         Undo::kNone},
         {"vertex figure after a part of the compound is deleted", "Cube", kViewTypePoly, kViewTypeVertexFigure, 1,
          [&] {
              RunCommand(kCmdAddBaseAndDual);
@@ -216,13 +226,13 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
              ASSERT_NE(triangle, nullptr);
              Current().SelectElement(triangle, false);
          },
-         [&] { RunCommand(kCmdDeleteCompoundPart); }, true},
+         [&] { RunCommand(kCmdDeleteCompoundPart); }, Undo::kFramedAsBefore},
         {"step prism built", "Cube", kViewTypePoly, kViewTypeNet2D, 0, nullptr,
          [&] {
              mServices.services.PushText("7 2");
              RunCommand(kCmdCreateStepPrism);
          },
-         true},
+         Undo::kFramedAsBefore},
         {"step prism opened from its file", "Cube", kViewTypePoly, kViewTypeNet2D, 0,
          [&] {
              mServices.services.PushText("7 2");
@@ -238,7 +248,7 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
              mServices.services.PushText(mFile);
              RunCommand(kCmdFileOpen);
          },
-         true},
+         Undo::kFramedAsBefore},
         // One net for the model that comes back: fitted as that net, not as the one-face nets shown
         // before the open.
         {"nets of the model an open replaced", "Truncated Icosahedron", kViewTypePoly, kViewTypeNet2D, 1,
@@ -252,7 +262,7 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
              mServices.services.PushAnswer(1000000);
              RunCommand(kCmdMaximumFacesPerNet);
          },
-         true},
+         Undo::kFittedAfresh},
         {"augmentation preview", "Icosahedron", kViewTypePoly, kViewTypeNet2D, 0,
          [&] { Current().SelectElement(Current().GetNthFace(0), false); },
          [&] {
@@ -265,7 +275,7 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
              RunCommand(kCmdAugmentPolyhedron);
              EXPECT_FALSE(driver.TimedOut());
          },
-         false},
+         Undo::kNone},
         {"a dual opened from the chooser turning the pane to the dual", "Tetrahedron", kViewTypePoly, kViewTypeNet2D,
          1, nullptr,
          [&] {
@@ -274,7 +284,7 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
              View(0)->SetViewType(kViewTypeDual, false);
              EXPECT_TRUE(View(1)->FitPending());
          },
-         true},
+         Undo::kFramedAsBefore},
         {"augmentation applied from its preview", "Icosahedron", kViewTypePoly, kViewTypeNet2D, 0,
          [&] { Current().SelectElement(Current().GetNthFace(0), false); },
          [&] {
@@ -290,7 +300,7 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
              Framing(0);
              EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
          },
-         true},
+         Undo::kFramedAsBefore},
     };
     for (const FramingCase& c : cases)
     {
@@ -305,7 +315,7 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
         c.step();
         Activate(0);
         ExpectFramed(Framing(c.pane), "after the change");
-        if (!c.undoable)
+        if (c.undo == Undo::kNone)
             continue;
         ASSERT_TRUE(CanUndo());
         RunCommand(kCmdUndo);
@@ -313,9 +323,21 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
         const Drawn undone = Framing(c.pane);
         ExpectFramed(undone, "after undo");
         // Undo gives the model back at the size it was seen at before the step.
-        const int slack = std::max(3, before.width / 50);
-        EXPECT_NEAR(undone.right - undone.left, before.right - before.left, slack) << undone.Describe();
-        EXPECT_NEAR(undone.top - undone.bottom, before.top - before.bottom, slack) << undone.Describe();
+        if (c.undo == Undo::kFramedAsBefore)
+        {
+            const int slack = std::max(3, before.width / 50);
+            EXPECT_NEAR(undone.right - undone.left, before.right - before.left, slack) << undone.Describe();
+            EXPECT_NEAR(undone.top - undone.bottom, before.top - before.bottom, slack) << undone.Describe();
+        }
+        else
+        {
+            // As Fit View frames it now.
+            View(c.pane)->RequestFit(1);
+            const Drawn fitted = Framing(c.pane);
+            const int slack = std::max(3, fitted.width / 50);
+            EXPECT_NEAR(undone.right - undone.left, fitted.right - fitted.left, slack) << undone.Describe();
+            EXPECT_NEAR(undone.top - undone.bottom, fitted.top - fitted.bottom, slack) << undone.Describe();
+        }
         RunCommand(kCmdRedo);
         Activate(0);
         ExpectFramed(Framing(c.pane), "after redo");

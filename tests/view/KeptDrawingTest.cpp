@@ -200,6 +200,8 @@ TEST_F(KeptDrawingTest, AFoldingNetIsKeptWhileItsFoldStays)
         {"turn the camera", [this] { TurnCamera(M_PI / 8.0); }, 3},
         {"fold it further", [&] { refold(0.75); }, 1},
         {"turn the camera again", [this] { TurnCamera(M_PI / 8.0); }, 3},
+        // The eye stays and the view swings across the nets: no nearer to them nor further.
+        {"turn the camera where it stands", [this] { mPane->RotateViewAboutAxis(Vec3D{0, 1, 0}, 5.0, false); }, 3},
         // The facelets' numbers face the camera and are drawn with them: every frame afresh.
         {"number the facelets", [this] { RunCommand(kCmdDiagnosticsFaceletNumbers); }, 0},
         {"turn the camera with numbers shown", [this] { TurnCamera(M_PI / 8.0); }, 0},
