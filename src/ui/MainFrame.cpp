@@ -28,6 +28,7 @@
 #include "platform/GLCapture.h"
 #include "platform/IconMenu.h"
 #include "platform/MainWindow.h"
+#include "platform/MenuFit.h"
 #include "platform/MenuKeys.h"
 #include "platform/WindowPlacement.h"
 #include "platform/WxSupport.h"
@@ -134,6 +135,7 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     SetIcon(GetCommandPicture(kProgramIconPicture).GetIcon(wxSize(32, 32)));
     SetCommandTable(&GetCommandTable());
     SetMenuBar(BuildMenuBar(GetCommandTable()));
+    KeepMenuBarTextsWhole(*this);
     const wxAcceleratorTable keys = BuildAcceleratorTable(GetCommandTable());
     SetAcceleratorTable(keys);
     BindEscapeCommands(this);

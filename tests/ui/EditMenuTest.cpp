@@ -19,6 +19,7 @@
 #include "ui/MainFrame.h"
 #include "ui/ToolBarCombos.h"
 
+#include <gtk/gtk.h>
 #include <wx/menu.h>
 #include <wx/odcombo.h>
 #include <wx/textentry.h>
@@ -28,6 +29,36 @@ namespace edit_menu_test
 {
 namespace
 {
+GtkMenuShell* GtkMenuBarIn(GtkWidget* widget)
+{
+    if (GTK_IS_MENU_BAR(widget))
+        return GTK_MENU_SHELL(widget);
+    GtkMenuShell* found = nullptr;
+    if (GTK_IS_CONTAINER(widget))
+    {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* c = children; c && !found; c = c->next)
+            found = GtkMenuBarIn(GTK_WIDGET(c->data));
+        g_list_free(children);
+    }
+    return found;
+}
+
+// Whether the item shows its text and its key: GTK draws the key only when the item's label was
+// given room for both.
+bool ShowsTextAndKey(const wxMenuItem& item, const char* text)
+{
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(item.GetMenuItem()));
+    if (!GTK_IS_ACCEL_LABEL(label) || !gtk_widget_get_mapped(label))
+        return false;
+    if (gtk_label_get_text(GTK_LABEL(label)) != std::string(text))
+        return false;
+    const guint keyWidth = gtk_accel_label_get_accel_width(GTK_ACCEL_LABEL(label));
+    GtkRequisition wanted;
+    gtk_widget_get_preferred_size(label, nullptr, &wanted);
+    return keyWidth > 0 && gtk_widget_get_allocated_width(label) >= wanted.width + int(keyWidth);
+}
+
 class EditMenuTest : public MainFrameFixture
 {
 protected:
@@ -53,6 +84,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!IsSkipped())
+            CloseMenus();
         ClearUndoList();
         WholeModelUndo::SetModelFunctions(nullptr, nullptr);
         if (!IsSkipped())
@@ -77,6 +110,29 @@ protected:
         return bar->FindItem(id);
     }
 
+    // Opens the Edit menu from the bar, as a click on its title does.
+    void OpenEditMenu()
+    {
+        GtkMenuShell* bar = GtkMenuBarIn(mFrame->GetMenuBar()->m_widget);
+        ASSERT_NE(bar, nullptr);
+        const int index = mFrame->GetMenuBar()->FindMenu("Edit");
+        ASSERT_GE(index, 0);
+        GList* titles = gtk_container_get_children(GTK_CONTAINER(bar));
+        GtkWidget* title = GTK_WIDGET(g_list_nth_data(titles, guint(index)));
+        g_list_free(titles);
+        gtk_menu_shell_select_item(bar, title);
+        wxMenu* edit = mFrame->GetMenuBar()->GetMenu(size_t(index));
+        PumpEventsUntil([edit] { return gtk_widget_get_mapped(edit->m_menu); }, 200);
+        ASSERT_TRUE(gtk_widget_get_mapped(edit->m_menu));
+    }
+
+    void CloseMenus()
+    {
+        if (GtkMenuShell* bar = GtkMenuBarIn(mFrame->GetMenuBar()->m_widget))
+            gtk_menu_shell_cancel(bar);
+        Pump();
+    }
+
     std::string ActivePaneMessage() const
     {
         const NewView* view = NewView::GetActiveView();
@@ -88,6 +144,45 @@ protected:
     ScopedScriptedServices mServices;
     DocumentSettings mSaved;
 };
+
+// A step with a long name widens the Edit menu so that its item still shows Ctrl+Z or Ctrl+R beside
+// the name, whether the menu is opened after the step or is open while the texts change.
+TEST_F(EditMenuTest, LongStepNamesKeepTheirKeysInTheOpenMenu)
+{
+    OpenModel("Cube");
+    wxMenuItem* undo = mFrame->GetMenuBar()->FindItem(kCmdUndo);
+    wxMenuItem* redo = mFrame->GetMenuBar()->FindItem(kCmdRedo);
+    // GTK has placed the menu once with the short texts.
+    OpenEditMenu();
+    PumpEventsUntil([undo] { return ShowsTextAndKey(*undo, "Undo Open Built-in Model"); }, 200);
+    EXPECT_TRUE(ShowsTextAndKey(*undo, "Undo Open Built-in Model"));
+    CloseMenus();
+
+    BeginUndoGroup(kUndoCreateWatermanPolyhedron);
+    Current().mBaseName = "Waterman";
+    EndUndoGroup();
+    OpenEditMenu();
+    PumpEventsUntil([undo] { return ShowsTextAndKey(*undo, "Undo Create Waterman polyhedron"); }, 200);
+    EXPECT_TRUE(ShowsTextAndKey(*undo, "Undo Create Waterman polyhedron"));
+    EXPECT_EQ(undo->GetItemLabel(), "&Undo Create Waterman polyhedron\tCtrl+Z");
+    CloseMenus();
+
+    // Texts that grow while the menu stays open: the redo item takes the long name.
+    BeginUndoGroup(kUndoOpenBuiltInModel);
+    Current().mBaseName = "Cube";
+    EndUndoGroup();
+    OpenEditMenu();
+    PumpEventsUntil([redo] { return ShowsTextAndKey(*redo, "Can't Redo"); }, 200);
+    ASSERT_TRUE(ShowsTextAndKey(*redo, "Can't Redo"));
+    UndoList::Undo();
+    UndoList::Undo();
+    ASSERT_EQ(Current().mBaseName, "Cube");
+    mFrame->DoMenuUpdates(undo->GetMenu());
+    PumpEventsUntil([redo] { return ShowsTextAndKey(*redo, "Redo Create Waterman polyhedron"); }, 200);
+    EXPECT_TRUE(ShowsTextAndKey(*redo, "Redo Create Waterman polyhedron"));
+    EXPECT_TRUE(ShowsTextAndKey(*undo, "Undo Open Built-in Model"));
+    EXPECT_EQ(redo->GetItemLabel(), "&Redo Create Waterman polyhedron\tCtrl+R");
+}
 
 TEST_F(EditMenuTest, TheMenuBarHoldsTheFileEditAndPolyCommands)
 {
