@@ -11,9 +11,13 @@
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
 #include "support/ModelUndoByCopy.h"
+#include "ui/AugmentDialog.h"
+#include "ui/KeyActions.h"
 #include "ui/PutModelsDialog.h"
+#include "ui/WatermanDialog.h"
 #include "view/Export3DFixture.h"
 
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -365,6 +369,50 @@ TEST_F(OuterSurfaceExportTest, TheStarThePyramidsAndTheChiralPairAreTheirSolids)
         RunCommand(kCmdAddMirrorImage);
         mDocument->FinishAllTransitions();
         ASSERT_EQ(GetCurrentPoly()->GetNumParts(), 2);
+        const std::vector<Triangle> drawn = DrawnTriangles();
+        const StlFacts facts = Examine(OuterSurfaceStl());
+        ExpectOneClosedSolid(facts, -1, -1, -1);
+        const double byGrid = VolumeByGrid(drawn, 160);
+        EXPECT_NEAR(facts.volume, byGrid, 0.01 * byGrid);
+    }
+    {
+        // Poly > Augment Polyhedron with its first choice, applied from the preview: a pyramid with
+        // equal edges on each of the cube's squares, of height s / sqrt 2 on an edge s.
+        SCOPED_TRACE("Augmented cube");
+        ASSERT_NE(OpenModel("Cube"), nullptr);
+        DialogDriver driver({DialogDriver::On<AugmentDialog>(
+            [](AugmentDialog& dialog) { DialogDriver::Click(dialog.FindWindow(wxID_OK)); })});
+        RunCommand(kCmdAugmentPolyhedron);
+        EXPECT_EQ(driver.StepsDone(), 1u);
+        ASSERT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
+        mDocument->FinishAllTransitions();
+        ASSERT_EQ(GetCurrentPoly()->mFaces.mCount, 24);
+        const std::vector<Triangle> tris = OuterSurfaceStl();
+        const StlFacts facts = Examine(tris);
+        ExpectOneClosedSolid(facts, -1, 14, -1);
+        // The cube's edge is the longest edge written.
+        double s = 0.0;
+        for (const Triangle& t : tris)
+            for (int k = 0; k < 3; ++k)
+                s = std::max(s, Vec3Distance(t[size_t(k)], t[size_t((k + 1) % 3)]));
+        EXPECT_NEAR(facts.volume, (1.0 + std::sqrt(2.0)) * s * s * s, 1e-6 * s * s * s);
+    }
+    {
+        // The hull of the lattice points within the root's sphere: convex, of faces of many kinds.
+        SCOPED_TRACE("Waterman polyhedron, root 10 about a lattice point");
+        ASSERT_NE(OpenModel("Cube"), nullptr);
+        DialogDriver driver({DialogDriver::On<WatermanDialog>([](WatermanDialog& dialog) {
+            dialog.RootBox()->SetValue("10");
+            dialog.CentreButton(0)->SetValue(true);
+            dialog.FourDBox()->SetValue(false);
+            DialogDriver::Click(dialog.FindWindow(wxID_OK));
+        })});
+        RunCommand(kCmdCreateWatermanPolyhedron);
+        EXPECT_EQ(driver.StepsDone(), 1u);
+        EXPECT_FALSE(driver.TimedOut());
+        mDocument->FinishAllTransitions();
+        ASSERT_EQ(GetCurrentPoly()->GetNumParts(), 1);
+        ASSERT_GT(GetCurrentPoly()->mFaces.mCount, 6) << "the cube is still shown";
         const std::vector<Triangle> drawn = DrawnTriangles();
         const StlFacts facts = Examine(OuterSurfaceStl());
         ExpectOneClosedSolid(facts, -1, -1, -1);
