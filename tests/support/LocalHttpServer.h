@@ -95,6 +95,14 @@ public:
         std::lock_guard<std::mutex> lock(mMutex);
         return mRequests;
     }
+    // Waits until the server has taken count requests (a request the program made before it ended is
+    // taken from the listening queue); the requests then.
+    std::vector<std::string> WaitForRequests(size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait(lock, [&] { return mRequests.size() >= count || mStopping; });
+        return mRequests;
+    }
 
 private:
     void Serve()
@@ -118,6 +126,7 @@ private:
                 std::unique_lock<std::mutex> lock(mMutex);
                 const size_t start = request.find(' ') + 1;
                 mRequests.push_back(request.substr(start, request.find(' ', start) - start));
+                mChanged.notify_all();
                 mChanged.wait(lock, [this] { return !mHeld || mStopping; });
                 if (!mReplies.empty())
                 {

@@ -23,7 +23,6 @@
 #include <wx/evtloop.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
@@ -172,7 +171,6 @@ TEST_F(LongCommandWindowTest, TheProgressWindowIsDrawnAndItsCancelEndsTheCommand
         if (!drawn() && ++waitedPumps < 60000)
         {
             gdk_display_sync(gdk_display_get_default());
-            wxMilliSleep(1);
             return;
         }
         looked = true;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +14,6 @@
 #include <string>
 #include <utility>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -44,11 +42,9 @@ bool ReadPpm(const std::string& path, Image& image)
     return bool(in.read(reinterpret_cast<char*>(image.rgb.data()), std::streamsize(image.rgb.size())));
 }
 
-// Only a program that never finishes meets this: a start on a busy machine takes seconds, not minutes.
-constexpr std::chrono::seconds kProgramLimit(300);
-
-// Runs the program with extra environment entries; its exit status, or -1 when it had to be killed.
-int RunProgram(const std::vector<std::string>& extraEnv, std::chrono::seconds limit)
+// Runs the program with extra environment entries until it closes by itself, its first frame drawn;
+// its exit status.
+int RunProgram(const std::vector<std::string>& extraEnv)
 {
     // The extra entries replace inherited ones of the same name.
     std::vector<std::string> env;
@@ -77,18 +73,8 @@ int RunProgram(const std::vector<std::string>& extraEnv, std::chrono::seconds li
     if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
         return -2;
 
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
 
@@ -119,8 +105,7 @@ TEST_F(ProgramSmoke, FirstFrameShowsTheFirstModelOnMidGrey)
     // The program makes its folders under the documents folder: keep them out of the real home.
     const int status = RunProgram({"ORVANE_FIRST_FRAME_PPM=" + frame, "XDG_CONFIG_HOME=" + mDir + "/config",
                                    "HOME=" + mDir,
-                                   "ORVANE_FATAL_ASSERTS=1", "ORVANE_UPDATE_SITE="},
-                                  kProgramLimit);
+                                   "ORVANE_FATAL_ASSERTS=1", "ORVANE_UPDATE_SITE="});
     ASSERT_EQ(status, 0) << "the program did not finish cleanly";
 
     Image image;
@@ -156,7 +141,7 @@ TEST_F(ProgramSmoke, AFreshStartAsksNoAddressOnTheNetwork)
                                         "ORVANE_FATAL_ASSERTS=1"};
         env.insert(env.end(), network.begin(), network.end());
         env.insert(env.end(), more.begin(), more.end());
-        return RunProgram(env, kProgramLimit);
+        return RunProgram(env);
     };
     // The environment's stand-in for the setting is not set: the fresh settings decide.
     unsetenv("ORVANE_UPDATE_SITE");
@@ -165,11 +150,9 @@ TEST_F(ProgramSmoke, AFreshStartAsksNoAddressOnTheNetwork)
 
     // The same start with a site set does ask, through the proxy: the check above can see a request.
     ASSERT_EQ(run("with-site", {"ORVANE_UPDATE_SITE=https://updates.test"}), 0);
-    // The proxy's thread records the request; the bound only ends a wait for one never made.
-    for (int i = 0; i < 15000 && proxy.Requests().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(proxy.Requests().size(), 1u);
-    EXPECT_EQ(proxy.Requests()[0], "updates.test:443");
+    const std::vector<std::string> requests = proxy.WaitForRequests(1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], "updates.test:443");
 }
 
 TEST_F(ProgramSmoke, StartUpOpensTheDefaultSceneWhenThereIsOne)
@@ -185,8 +168,7 @@ TEST_F(ProgramSmoke, StartUpOpensTheDefaultSceneWhenThereIsOne)
     }
     const std::string frame = mDir + "/first-frame.ppm";
     const int status = RunProgram({"ORVANE_FIRST_FRAME_PPM=" + frame, "XDG_CONFIG_HOME=" + mDir + "/config",
-                                   "HOME=" + mDir, "ORVANE_FATAL_ASSERTS=1", "ORVANE_UPDATE_SITE="},
-                                  kProgramLimit);
+                                   "HOME=" + mDir, "ORVANE_FATAL_ASSERTS=1", "ORVANE_UPDATE_SITE="});
     ASSERT_EQ(status, 0) << "the program did not finish cleanly";
     Image image;
     ASSERT_TRUE(ReadPpm(frame, image)) << "no first frame at " << frame;

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,7 +17,6 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -30,29 +29,47 @@ namespace settings_restart_test
 {
 namespace
 {
-// Waits end on what they wait for; this bound only ends one for a thing that never happens. A start on
-// a busy machine takes seconds, not minutes.
-constexpr std::chrono::seconds kNeverLimit(300);
-
-// The CPU time a process has used, in clock ticks; -1 once it is gone.
-long long CpuTicks(pid_t pid)
+// Waits on the X server's events until found() gives a window: each map, reparent, configure or
+// property change among the screen's top windows is a moment to look again. A program that never
+// shows ends the wait only at the test's time-out.
+template <class Found>
+Window WaitOnScreen(Display* display, Found found)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (pid <= 0 || !std::getline(in, line))
-        return -1;
-    // The fields after the command's closing parenthesis: state is the 3rd, utime the 14th, stime the 15th.
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask | PropertyChangeMask);
+    XSync(display, False);
+    Window window = 0;
+    while (!(window = found()))
     {
-        if (i == 14)
-            utime = std::atoll(field.c_str());
-        if (i == 15)
-            stime = std::atoll(field.c_str());
+        XEvent event;
+        XNextEvent(display, &event);
     }
-    return utime + stime;
+    return window;
+}
+
+// One round trip through the program's event loop: the toolkit answers the window manager's ping, to the
+// root window, once it has handled what came before it. Needs WaitOnScreen's selection on the root.
+void PingProgram(Display* display, Window client)
+{
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = client;
+    request.xclient.message_type = protocols;
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = long(ping);
+    request.xclient.data.l[1] = CurrentTime;
+    request.xclient.data.l[2] = long(client);
+    XSendEvent(display, client, False, NoEventMask, &request);
+    XFlush(display);
+    for (;;)
+    {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == ClientMessage && event.xclient.message_type == protocols &&
+            Atom(event.xclient.data.l[0]) == ping && Window(event.xclient.data.l[2]) == client)
+            return;
+    }
 }
 
 std::string ReadFile(const std::string& path)
@@ -61,6 +78,24 @@ std::string ReadFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Waits on the file system's events until the file holds what done() asks: the program writes its
+// settings as a new file renamed over the old one.
+bool WaitForFile(const std::string& path, const std::function<bool(const std::string&)>& done)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    std::filesystem::create_directories(folder);
+    const int watch = inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0)
+        return false;
+    bool held = false;
+    char events[4096];
+    while (!(held = done(ReadFile(path))) && read(watch, events, sizeof events) > 0)
+    {
+    }
+    close(watch);
+    return held;
 }
 
 class SettingsRestart : public ::testing::Test
@@ -134,18 +169,9 @@ protected:
         const pid_t pid = Start(vars, true);
         if (pid < 0)
             return -2;
-        const auto deadline = std::chrono::steady_clock::now() + kNeverLimit;
+        // The program closes by itself once its first frame is drawn.
         int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        waitpid(pid, &status, 0);
         mOutput = ReadFile(mDir + "/stdout.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
     }
@@ -459,10 +485,7 @@ TEST_F(SettingsRestart, SettingsChangedWhileRunningSurviveAKilledProgram)
     const pid_t pid = Start({{"XDG_CONFIG_HOME", config}, {"HOME", mDir}}, false);
     ASSERT_GT(pid, 0);
     const std::string folder = std::filesystem::current_path().string();
-    const auto deadline = std::chrono::steady_clock::now() + kNeverLimit;
-    while (StoredValue(ReadFile(path), kSettings, "BrowseExport") != folder &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    WaitForFile(path, [&](const std::string& file) { return StoredValue(file, kSettings, "BrowseExport") == folder; });
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -533,19 +556,13 @@ TEST_F(SettingsRestart, TheWindowPlacementSurvivesAKilledProgram)
     ASSERT_NE(display, nullptr);
     const pid_t pid = Start({{"XDG_CONFIG_HOME", config}, {"HOME", mDir}}, false);
     ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + kNeverLimit;
-    Window window = 0;
-    while (!(window = FindProgramWindow(display, pid)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Window window = WaitOnScreen(display, [&] { return FindProgramWindow(display, pid); });
     // Moved as a window manager would: 1000 x 800 at (100, 50).
-    if (window)
-    {
-        XMoveWindow(display, window, 100, 50);
-        XFlush(display);
-    }
-    while (window && StoredValue(ReadFile(path), kSettings, "WindowPosLeft") != "dword:00000064" &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XMoveWindow(display, window, 100, 50);
+    XFlush(display);
+    WaitForFile(path, [](const std::string& file) {
+        return StoredValue(file, kSettings, "WindowPosLeft") == "dword:00000064";
+    });
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -591,9 +608,8 @@ public:
         mManager = Spawn({"openbox"}, {"DISPLAY=" + mDisplay});
         // The manager owns the screen once it has set its check window.
         Display* display = XOpenDisplay(mDisplay.c_str());
-        const auto deadline = std::chrono::steady_clock::now() + kNeverLimit;
-        while (display && mManager > 0 && std::chrono::steady_clock::now() < deadline && !ManagerReady(display))
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (display && mManager > 0)
+            WaitOnScreen(display, [display] { return Window(ManagerReady(display) ? 1 : 0); });
         mReady = display && mManager > 0 && ManagerReady(display);
         if (display)
             XCloseDisplay(display);
@@ -609,8 +625,6 @@ public:
     }
     bool Ready() const { return mReady; }
     const std::string& Name() const { return mDisplay; }
-    pid_t ServerPid() const { return mServer; }
-    pid_t ManagerPid() const { return mManager; }
 
 private:
     static pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
@@ -836,47 +850,32 @@ protected:
             return false;
         const pid_t pid =
             Start({{"XDG_CONFIG_HOME", mDir + "/config"}, {"HOME", mDir}, {"DISPLAY", desktop.Name()}}, false);
-        const auto deadline = std::chrono::steady_clock::now() + kNeverLimit;
-        Window window = 0;
-        while (pid > 0 && !(window = FindManagedProgramWindow(display, pid, DefaultRootWindow(display))) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        // Settled: the same rectangle at two looks between which the program, the window manager and the
-        // X server did no work. A program still starting on a busy machine uses the processor it gets;
-        // one that waits for input uses none.
-        WindowPlacementRect last;
-        if (window)
-            last = FrameRect(display, window);
-        const std::vector<pid_t> watched = {pid, desktop.ManagerPid(), desktop.ServerPid()};
-        const auto ticks = [&] {
-            std::vector<long long> used;
-            for (pid_t p : watched)
-                used.push_back(CpuTicks(p));
-            return used;
-        };
-        std::vector<long long> lastTicks = ticks();
-        while (window && std::chrono::steady_clock::now() < deadline)
+        if (pid <= 0)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            XCloseDisplay(display);
+            return false;
+        }
+        const Window window =
+            WaitOnScreen(display, [&] { return FindManagedProgramWindow(display, pid, DefaultRootWindow(display)); });
+        // Settled: the same rectangle before and after a round trip through the program's event loop, so
+        // whatever placing it had queued, and the window manager's answer to it, has been done.
+        WindowPlacementRect last = FrameRect(display, window);
+        for (;;)
+        {
+            PingProgram(display, window);
             XSync(display, False);
             shown = FrameRect(display, window);
-            const std::vector<long long> nowTicks = ticks();
-            bool idle = true;
-            for (size_t i = 0; i < watched.size(); ++i)
-                idle = idle && nowTicks[i] - lastTicks[i] <= 2;
-            if (shown == last && idle)
+            if (shown == last)
                 break;
             last = shown;
-            lastTicks = nowTicks;
         }
-        if (window && look)
+        if (look)
             look(display, window, pid);
         int status = 0;
-        if (window && close)
+        if (close)
         {
             AskToClose(display, window);
-            while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            waitpid(pid, &status, 0);
         }
         if (pid > 0 && waitpid(pid, &status, WNOHANG) == 0)
         {
