@@ -448,7 +448,10 @@ void OpenGLView::DrawFrame()
         if (mOffscreen)
             glClear(GL_DEPTH_BUFFER_BIT);
         else
+        {
             mCanvas->FinishFrame();
+            mFrameShown = true;
+        }
     }
     CheckGLError("OpenGLView::OnDraw");
     PostOpenGL();

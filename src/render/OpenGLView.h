@@ -95,6 +95,8 @@ public:
 
     // Draws one frame now through the pipeline.
     void OnDraw();
+    // Whether a frame of this pane has reached its window.
+    bool HasShownFrame() const { return mFrameShown; }
     // Draws the scene in OpenGL's selection mode around the client point (y downward), with a
     // 6 x 6 pixel region when large, else one pixel, and appends a hit for every named primitive
     // there; mode is the caller's nonzero code, which the scene may read while it draws. Nothing is
@@ -625,6 +627,7 @@ private:
     bool mAllWhite = false;
     // A paint came while another pane's frame was being drawn: drawn once that frame is done.
     bool mFrameOwed = false;
+    bool mFrameShown = false;
     bool mStateInitialised = false;
     // A camera given before the window first draws (a model file's at start-up) outlives the
     // first context, which otherwise starts the camera from its defaults.

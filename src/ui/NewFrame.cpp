@@ -94,6 +94,7 @@ NewFrame::NewFrame(CPolyDoc* document, const wxString& title)
     Bind(wxEVT_SIZE, &NewFrame::OnSizeOrMove, this);
     Bind(wxEVT_MOVE, &NewFrame::OnSizeOrMove, this);
     Bind(wxEVT_MENU_CLOSE, &NewFrame::OnMenuClose, this);
+    Bind(wxEVT_IDLE, &NewFrame::OnIdle, this);
     Bind(wxEVT_MENU, &NewFrame::OnLayoutCommand, this, kCmdLayout1, kCmdLayout6);
     // Closing the main window shuts the program down.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, kCmdAppExit);
@@ -187,6 +188,7 @@ bool NewFrame::CloseApplication()
 
 void NewFrame::DestroyPanes()
 {
+    DestroyLeavingPanes();
     if (wxWindow* old = mSplitter ? static_cast<wxWindow*>(mSplitter) : mSingleView)
         PanesReplaced(old, nullptr);
     if (mSplitter)
@@ -196,6 +198,24 @@ void NewFrame::DestroyPanes()
     mSplitter = mNestedSplitter = nullptr;
     mSingleView = nullptr;
     SetCurrentLayoutIndex(-1);
+}
+
+void NewFrame::DestroyLeavingPanes()
+{
+    if (mLeavingPanes)
+        mLeavingPanes->Destroy();
+    mLeavingPanes = nullptr;
+}
+
+void NewFrame::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!mLeavingPanes)
+        return;
+    for (NewView* v = NewView::GetFirstView(); v; v = v->next)
+        if (auto* pane = dynamic_cast<OpenGLView*>(v); pane && pane->IsShownOnScreen() && !pane->HasShownFrame())
+            return;
+    DestroyLeavingPanes();
 }
 
 void NewFrame::OnMenuClose(wxMenuEvent& event)
@@ -426,7 +446,16 @@ void NewFrame::CreatePanes(int layout)
     PanesReplaced(old, mSplitter ? static_cast<wxWindow*>(mSplitter) : mSingleView);
     if (old)
     {
-        old->Destroy();
+        // Presenting, the screen would show the bare window until the new panes have drawn: the
+        // old ones stay in front of them till then.
+        DestroyLeavingPanes();
+        if (NewView::IsLayoutFullScreen() && old->IsShownOnScreen())
+        {
+            mLeavingPanes = old;
+            old->Raise();
+        }
+        else
+            old->Destroy();
         SendSizeEvent();
     }
     NewView* view = NewView::FindView(activeNumber);

@@ -97,6 +97,9 @@ private:
     bool RewordPopupItem(wxUpdateUIEvent& event, const WordingModel& model);
     NewView* MakePane(wxWindow* parent, int paneNumber);
     void DestroyPanes();
+    // The panes of the layout left go once every new pane has shown a frame.
+    void DestroyLeavingPanes();
+    void OnIdle(wxIdleEvent& event);
 
     CPolyDoc* mDocument;
     const CommandTable* mCommands = nullptr;
@@ -112,6 +115,8 @@ private:
     NewSplitter* mSplitter = nullptr;
     NewSplitter* mNestedSplitter = nullptr;
     NewView* mSingleView = nullptr;  // the view of the one-pane layout
+    // The panes of the layout left, kept over the new ones until those have drawn.
+    wxWindow* mLeavingPanes = nullptr;
     WindowPlacement mNormal;
     bool mMenuClosedOnce = false;
     int mQueuedLayout = -1;  // where the layout commands waiting to run lead
