@@ -22,6 +22,7 @@
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
 #include "platform/WxSupport.h"
+#include "support/WindowManager.h"
 #include "ui/PolyhedraDialog.h"
 #include "ui/PutModelsDialog.h"
 #include "ui/TorusDialog.h"
@@ -32,15 +33,11 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace chooser_after_dialogs_test
@@ -59,46 +56,6 @@ wxRect FrameOnScreen(wxWindow* window)
     gdk_window_get_frame_extents(gdk, &r);
     return wxRect(r.x, r.y, r.width, r.height);
 }
-
-// openbox managing the tests' own display while the fixture lives; nothing when it is missing.
-class WindowManager
-{
-public:
-    WindowManager()
-    {
-        char arg0[] = "openbox";
-        char* argv[] = {arg0, nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&mPid, "openbox", &actions, nullptr, argv, environ) != 0)
-            mPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~WindowManager()
-    {
-        if (mPid > 0)
-        {
-            kill(mPid, SIGTERM);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-    // The manager owns the screen once it has set its check window on the root.
-    bool WaitReady() const
-    {
-        if (mPid <= 0)
-            return false;
-        GdkScreen* screen = gdk_screen_get_default();
-        return PumpEventsUntil(
-            [screen] {
-                return gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_STATE"));
-            },
-            200000);
-    }
-
-private:
-    pid_t mPid = -1;
-};
 
 class ChooserAfterDialogsTest : public MainFrameFixture
 {
@@ -254,21 +211,6 @@ TEST(DesktopRunsTheChooserTest, TheChooserTestPassesUnderAWindowManager)
 {
     if (std::getenv(kOnDesktop))
         return;
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(length, 0);
-    const std::string command = std::string(kOnDesktop) + "=1 '" + ORVANE_DISPLAY_RUNNER + "' '" + self +
-                                "' --gtest_filter=ChooserAfterDialogsTest.* 2>&1";
-    FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, child)) > 0;)
-        output.append(buffer, n);
-    const int status = pclose(child);
-    EXPECT_EQ(status, 0) << output;
-    if (output.find("needs openbox") != std::string::npos)
-        GTEST_SKIP() << "needs openbox";
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    RunOnADesktopOfItsOwn(kOnDesktop, "ChooserAfterDialogsTest.*");
 }
 }  // namespace chooser_after_dialogs_test

@@ -10,13 +10,14 @@
 #include "library/LibraryLookup.h"
 #include "library/SceneFile.h"
 #include "platform/CommandIds.h"
+#include "render/OpenGLView.h"
 #include "support/RecordingShell.h"
+#include "support/WindowManager.h"
 #include "support/WxTestApp.h"
 #include "ui/MainFrame.h"
 #include "ui/ModelPane.h"
 #include "ui/NewSplitter.h"
 #include "ui/PaneLayout.h"
-#include "render/OpenGLView.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,9 @@ namespace layout_change_frames_test
 {
 namespace
 {
+// Set in the run under a window manager, on a display of its own.
+constexpr const char* kOnDesktop = "ORVANE_FRAMES_DESKTOP";
+
 // What one frame of the screen holds.
 struct Frame
 {
@@ -180,10 +185,25 @@ protected:
         mFrame->Show();
         PumpEventsUntil([this] { return mFrame->IsShownOnScreen() && mFrame->GetClientSize().x > 800; });
         Pump();
+        if (std::getenv(kOnDesktop))
+        {
+            // Started once the main window is up, as a desktop's manager takes over a program's
+            // window; managed, the window has the manager's frame around it.
+            mManager = std::make_unique<WindowManager>();
+            if (!mManager->WaitReady())
+                GTEST_SKIP() << "needs openbox";
+            GdkWindow* window = gtk_widget_get_window(mFrame->GetHandle());
+            PumpEventsUntil([&] {
+                GdkRectangle r;
+                gdk_window_get_frame_extents(window, &r);
+                return wxSize(r.width, r.height) != mFrame->GetSize();
+            });
+            Pump();
+        }
     }
     void TearDown() override
     {
-        if (IsSkipped())
+        if (!mDocument)
             return;
         NewView::ExitFullScreen();
         if (mFrame)
@@ -196,6 +216,7 @@ protected:
         CPolyDoc::UseManualTourTimer(false);
         KeepLayoutWhenOpening() = false;
         GetDocumentSettings() = mSaved;
+        mManager.reset();
     }
 
     static void Pump() { PumpEventsUntil([] { return false; }, 10); }
@@ -236,6 +257,7 @@ protected:
     DocumentSettings mSaved;
     std::unique_ptr<CPolyDoc> mDocument;
     CMainFrame* mFrame = nullptr;
+    std::unique_ptr<WindowManager> mManager;
 };
 }  // namespace
 
@@ -253,7 +275,8 @@ TEST_F(LayoutChangeFramesTest, EveryFrameBetweenEventsOfOtherLayoutsShowsAModel)
     RunCommand(kCmdFirstTourEvent);
     RunCommand(kCmdFullScreen);
     const wxRect screen = wxDisplay(0u).GetGeometry();
-    ASSERT_TRUE(PumpEventsUntil([&] { return mFrame->GetScreenRect() == screen; }));
+    // Under a window manager wx may place the window wrongly in its own books; its size is right.
+    ASSERT_TRUE(PumpEventsUntil([&] { return mFrame->IsFullScreen() && mFrame->GetSize() == screen.GetSize(); }));
     ASSERT_TRUE(PumpEventsUntil([this] { return Settled(); }));
 
     ScreenWatcher watcher;
@@ -274,5 +297,15 @@ TEST_F(LayoutChangeFramesTest, EveryFrameBetweenEventsOfOtherLayoutsShowsAModel)
             EXPECT_GT(watcher.Frames()[i].modelPixels, least) << "frame " << i << " of " << watcher.Frames().size();
         EXPECT_TRUE(mFrame->IsFullScreen());
     }
+}
+
+// The same steps on a desktop: a window manager takes the full screen over. wx keeps what it learns
+// from a manager for the rest of the process, so the desktop runs in a process and on a display of
+// its own.
+TEST(DesktopRunsTheLayoutChangeFramesTest, EveryFrameShowsAModelUnderAWindowManager)
+{
+    if (std::getenv(kOnDesktop))
+        GTEST_SKIP() << "this is the run it starts";
+    RunOnADesktopOfItsOwn(kOnDesktop, "LayoutChangeFramesTest.*");
 }
 }  // namespace layout_change_frames_test
