@@ -27,10 +27,13 @@
 #include "ui/WatermanDialog.h"
 
 #include <wx/html/htmlwin.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +43,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace manual_test
 {
@@ -183,6 +188,53 @@ TEST(Manual, PromisesNothingThatIsNotThereAndNamesTheProgramRightly)
             EXPECT_EQ(lower.find("orvanemax"), std::string::npos);
         }
     }
+}
+
+// The pictures are the program's as it draws them now, at their sizes: made again with the program
+// on a display and settings of their own (as scripts/manual-pictures makes them), each is the one
+// the manual shows. A picture left from an older program showed other numbers in the Info bar.
+TEST(Manual, EachPictureIsTheOneTheProgramMakesNow)
+{
+    const fs::path made = fs::temp_directory_path() / ("orvane-manual-pictures-" + std::to_string(getpid()));
+    const fs::path data = made / "data";
+    fs::remove_all(made);
+    fs::create_directories(data);
+    const std::string command = "XDG_DATA_HOME='" + data.string() + "' '" + ORVANE_DISPLAY_RUNNER + "' '" +
+                                ORVANE_MANUAL_PICTURES + "' '" + made.string() + "' 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, child)) > 0;)
+        output.append(buffer, n);
+    ASSERT_EQ(pclose(child), 0) << output;
+
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    std::set<std::string> shipped, drawn;
+    for (const auto& entry : fs::directory_iterator(ManualFolder() / "pictures"))
+        shipped.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(made))
+        if (entry.path().extension() == ".png")
+            drawn.insert(entry.path().filename().string());
+    EXPECT_EQ(shipped, drawn);
+    for (const std::string& name : drawn)
+    {
+        SCOPED_TRACE(name + " (scripts/manual-pictures makes the pictures again)");
+        const wxImage now(wxString::FromUTF8((made / name).string()), wxBITMAP_TYPE_PNG);
+        const wxImage manual(wxString::FromUTF8((ManualFolder() / "pictures" / name).string()), wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(now.IsOk() && manual.IsOk());
+        ASSERT_EQ(manual.GetSize(), now.GetSize());
+        // A digit or a line drawn otherwise is a pixel of another colour, not a shade off.
+        int differ = 0;
+        const unsigned char* a = now.GetData();
+        const unsigned char* b = manual.GetData();
+        for (int i = 0; i < now.GetWidth() * now.GetHeight() * 3; ++i)
+            if (std::abs(int(a[i]) - int(b[i])) > 40)
+                ++differ;
+        EXPECT_EQ(differ, 0);
+    }
+    fs::remove_all(made);
 }
 
 // A page's words as a reader sees them: no tags, the entities read, each run of blanks one space.
