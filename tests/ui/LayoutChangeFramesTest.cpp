@@ -261,8 +261,8 @@ protected:
 };
 }  // namespace
 
-// Cube and octahedron in two panes, the dodecahedron in one, the cuboctahedron in three, and the
-// wrap back to the first: each step brings another layout.
+// Cube and octahedron in two panes, the dodecahedron in one, the cuboctahedron in three: each step,
+// forward or back and round the ends, brings another layout.
 TEST_F(LayoutChangeFramesTest, EveryFrameBetweenEventsOfOtherLayoutsShowsAModel)
 {
     const struct
@@ -281,22 +281,28 @@ TEST_F(LayoutChangeFramesTest, EveryFrameBetweenEventsOfOtherLayoutsShowsAModel)
 
     ScreenWatcher watcher;
     ASSERT_TRUE(watcher.IsOk()) << "the X server has no damage reports";
-    for (size_t step = 1; step <= std::size(kEvents); ++step)
-    {
-        const auto& e = kEvents[step % std::size(kEvents)];
-        SCOPED_TRACE(testing::Message() << "to " << e.model << " in " << GetPaneLayout(e.layout).PaneCount()
-                                        << " panes");
-        watcher.Start();
-        RunCommand(kCmdNextTourEvent);
-        EXPECT_TRUE(PumpEventsUntil([&] { return GetCurrentLayoutIndex() == e.layout && Settled(); }));
-        watcher.Stop();
-        // The screen changed on the way: what it showed was read.
-        ASSERT_FALSE(watcher.Frames().empty());
-        const long least = long(screen.width) * screen.height / 100;
-        for (size_t i = 0; i < watcher.Frames().size(); ++i)
-            EXPECT_GT(watcher.Frames()[i].modelPixels, least) << "frame " << i << " of " << watcher.Frames().size();
-        EXPECT_TRUE(mFrame->IsFullScreen());
-    }
+    // Forward round the tour (Page Down), then back round it (Page Up).
+    const int count = int(std::size(kEvents));
+    int at = 0;
+    for (const int command : {kCmdNextTourEvent, kCmdPreviousTourEvent})
+        for (int step = 0; step < count; ++step)
+        {
+            at = (at + (command == kCmdNextTourEvent ? 1 : count - 1)) % count;
+            const auto& e = kEvents[at];
+            SCOPED_TRACE(testing::Message() << (command == kCmdNextTourEvent ? "forward" : "back") << " to "
+                                            << e.model << " in " << GetPaneLayout(e.layout).PaneCount() << " panes");
+            watcher.Start();
+            RunCommand(command);
+            EXPECT_TRUE(PumpEventsUntil([&] { return GetCurrentLayoutIndex() == e.layout && Settled(); }));
+            watcher.Stop();
+            // The screen changed on the way: what it showed was read.
+            ASSERT_FALSE(watcher.Frames().empty());
+            const long least = long(screen.width) * screen.height / 100;
+            for (size_t i = 0; i < watcher.Frames().size(); ++i)
+                EXPECT_GT(watcher.Frames()[i].modelPixels, least)
+                    << "frame " << i << " of " << watcher.Frames().size();
+            EXPECT_TRUE(mFrame->IsFullScreen());
+        }
 }
 
 // The same steps on a desktop: a window manager takes the full screen over. wx keeps what it learns
