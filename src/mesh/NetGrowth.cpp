@@ -5,6 +5,7 @@
 
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
+#include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Edge3DType.h"
@@ -28,17 +29,66 @@ namespace
 {
 int64_t gProgressWork = 0;
 bool gReportProgress = false;
+// While nets grow: the way the model's faces through the centre face, summed, when that lies on a
+// rotation axis (else zero). Such a face faces the way its file lists its corners, and the facings
+// the symmetry keeps best are alike but numbered otherwise; the face types, and the facelets that
+// start a type's nets, are taken in order along this axis rather than by numbering, so that alike
+// facings give alike nets.
+Vec3D gFacingAxis;
+double gFacingTie = 0.0;
 
+// Sets the axis (unit, or zero) and the height difference within which two facelets tie.
+void FindFacingOfFacesThroughCentre(const Model3D* model)
+{
+    Vec3D sum;
+    int summed = 0;
+    double size = 0.0;
+    for (const Face3DType* type = model->mFaceTypes; type; type = type->mNext)
+        for (int f = 0; f < type->mNumFaces; ++f)
+            size = std::max(size, Vec3Length(type->mFaces[size_t(f)].GetCentroid()));
+    for (const Face3DType* type = model->mFaceTypes; type; type = type->mNext)
+        for (int f = 0; f < type->mNumFaces; ++f)
+        {
+            const Face3D& face = type->mFaces[size_t(f)];
+            if (!face.mElement)
+                continue;
+            const Vec3D normal = face.GetNormal();
+            if (std::fabs(Vec3Dot(normal, face.GetCentroid())) > 1e-6 * size)
+                continue;
+            Vec3AddScaledTo(sum, (face.mFlags & kFace3DReversed) ? -1.0 : 1.0, normal);
+            ++summed;
+        }
+    const double length = Vec3Length(sum);
+    gFacingAxis = Vec3D{};
+    gFacingTie = 1e-7 * size;
+    // Facings that cancel out leave only the coordinates' rounding; facings that keep no rotation
+    // axis are a file's own, and an order along them no better than its numbering.
+    const SymGroup* group = model->mPoly ? model->mPoly->mGroup.get() : nullptr;
+    if (!group || length <= 1e-4 * summed)
+        return;
+    Vec3D axis;
+    Vec3Scale(axis, sum, 1.0 / length);
+    for (int s = 0; s < group->mNumAxisSets; ++s)
+        for (int i = 0; i < group->mAxisSets[s].mNumAxes; ++i)
+            if (std::fabs(Vec3Dot(group->mAxisSets[s].mAxes[i].mDir, axis)) > 1.0 - 1e-6)
+                gFacingAxis = axis;
+}
 
-// The face types with a facelet in no net, in the model's order. A facelet never leaves its net, so
+struct ScopedFacingAxis
+{
+    explicit ScopedFacingAxis(const Model3D* model) { FindFacingOfFacesThroughCentre(model); }
+    ~ScopedFacingAxis() { gFacingAxis = Vec3D{}; }
+};
+
+// The face types with a facelet in no net, in the order given. A facelet never leaves its net, so
 // a type once found taken stays out and the search for a free facelet resumes where it stopped: a
 // model of thousands of types, netted one type a turn, is not read whole every turn.
 class FreeFaceTypes
 {
 public:
-    explicit FreeFaceTypes(Face3DType* first)
+    explicit FreeFaceTypes(const std::vector<Face3DType*>& types)
     {
-        for (Face3DType* type = first; type; type = type->mNext)
+        for (Face3DType* type : types)
             mTypes.push_back({type, 0});
     }
 
@@ -71,6 +121,34 @@ private:
     };
     std::vector<Entry> mTypes;
 };
+
+// The model's face types by their facelets' heights along the facing, the highest first: the
+// model's own order of them follows the file's listing.
+std::vector<Face3DType*> TypesInGrowthOrder(const Model3D* model)
+{
+    std::vector<Face3DType*> types;
+    for (Face3DType* type = model->mFaceTypes; type; type = type->mNext)
+        types.push_back(type);
+    if (Vec3Length(gFacingAxis) < 0.5)
+        return types;
+    std::unordered_map<const Face3DType*, std::vector<double>> heights;
+    for (const Face3DType* type : types)
+    {
+        std::vector<double>& h = heights[type];
+        for (int f = 0; f < type->mNumFaces; ++f)
+            h.push_back(Vec3Dot(type->mFaces[size_t(f)].GetCentroid(), gFacingAxis));
+        std::sort(h.begin(), h.end(), [](double a, double b) { return a > b; });
+    }
+    std::stable_sort(types.begin(), types.end(), [&](const Face3DType* a, const Face3DType* b) {
+        const std::vector<double>& ha = heights[a];
+        const std::vector<double>& hb = heights[b];
+        for (size_t k = 0; k < ha.size() && k < hb.size(); ++k)
+            if (std::fabs(ha[k] - hb[k]) > gFacingTie)
+                return ha[k] > hb[k];
+        return false;
+    });
+    return types;
+}
 
 constexpr double kConvexLimit = 3.141592753589793;
 constexpr double kFlatLow = 3.1415925535897933;
@@ -136,17 +214,56 @@ bool NetType::CreateFromFaceType(Face3DType* type)
 {
     // A type may be taken in part already: the mirror images among its facelets form orbits of
     // their own under the rotations that grow nets. Only the free facelets start nets.
-    int free = 0;
-    for (int f = 0; f < type->mNumFaces; ++f)
-        free += !type->mFaces[size_t(f)].mNet;
-    AllocateNets(free);
-    int made = 0;
+    struct Start
+    {
+        double height = 0.0;
+        double turn = 0.0;
+        double reach = 0.0;
+        Face3D* face = nullptr;
+    };
+    std::vector<Start> free;
     for (int f = 0; f < type->mNumFaces; ++f)
     {
         Face3D* face = &type->mFaces[size_t(f)];
         if (!face->mNet)
-            mNets[size_t(made++)].Init(this, face);
+            free.push_back({Vec3Dot(face->GetCentroid(), gFacingAxis), 0.0, 0.0, face});
     }
+    // The first net leads the growth of all, and the nets grow in turn: they are taken by height
+    // along the facing, then by their turn about it from the first, then by their distance from it.
+    const auto higher = [](const Start& a, const Start& b) { return b.height < a.height - gFacingTie; };
+    if (Vec3Length(gFacingAxis) > 0.5 && !free.empty())
+    {
+        std::stable_sort(free.begin(), free.end(), higher);
+        auto across = [](const Face3D* face) {
+            const Vec3D c = face->GetCentroid();
+            Vec3D off;
+            Vec3Scale(off, gFacingAxis, Vec3Dot(c, gFacingAxis));
+            return Vec3Difference(c, off);
+        };
+        const Vec3D x = across(free[0].face);
+        Vec3D y;
+        Vec3Cross(y, gFacingAxis, x);
+        for (Start& start : free)
+        {
+            const Vec3D r = across(start.face);
+            start.reach = Vec3Length(r);
+            double turn = std::atan2(Vec3Dot(r, y), Vec3Dot(r, x));
+            if (turn < -1e-9)
+                turn += 2.0 * kPi;
+            start.turn = start.reach > gFacingTie ? turn : 0.0;
+        }
+        std::stable_sort(free.begin(), free.end(), [&](const Start& a, const Start& b) {
+            if (higher(a, b) || higher(b, a))
+                return higher(a, b);
+            if (std::fabs(a.turn - b.turn) > 1e-9)
+                return a.turn < b.turn;
+            return a.reach < b.reach - gFacingTie;
+        });
+    }
+    AllocateNets(int(free.size()));
+    int made = 0;
+    for (const Start& start : free)
+        mNets[size_t(made++)].Init(this, start.face);
     return true;
 }
 
@@ -228,7 +345,10 @@ bool NetType::Spread()
             Edge3D* rep = cls.NextMember(nullptr);
             if (!rep || (rep->mFlags & (kEdge3DCut | kEdge3DJoinBits | kEdge3DClassJoined)))
                 continue;
-            const Edge3D* strict = rep->GetNeighInNet(true);
+            // Asked of the first net's own facelet, which leads the growth.
+            Edge3D* own = nullptr;
+            ForClassEdgesOn(cls, cur, [&](Edge3D* e) { own = own ? own : e; });
+            const Edge3D* strict = (own ? own : rep)->GetNeighInNet(true);
             if (!strict || strict->mFace->mNet)
                 continue;
             const int partnerRots = strict->mFace->mType->GetNumRots();
@@ -507,6 +627,7 @@ bool GenerateNets(Model3D* model)
     bool vertSwitch = maxFaces != 1;
     bool fallbackSwitch = maxFaces != 1;
     const int kind = GroupKind(model);
+    const ScopedFacingAxis facing(model);
     for (NetType* t = model->mNetTypes; t; t = t->mNext)
         if (t->mSymOrder > 1 && !t->Spread())
             return true;
@@ -515,7 +636,7 @@ bool GenerateNets(Model3D* model)
     std::vector<Vert3D*> vertTypes;
     for (Vert3D* v = model->mNumVerts > 0 ? &model->mVerts[0] : nullptr; v; v = Vert3D::GetNextType(v, model))
         vertTypes.push_back(v);
-    FreeFaceTypes freeTypes(model->mFaceTypes);
+    FreeFaceTypes freeTypes(TypesInGrowthOrder(model));
     // A vertex type's ring from its first free start: every turn that may start at a vertex looked
     // at every ring again, and walking a ring asks each facelet for its next side.
     struct RingStep

@@ -16,6 +16,7 @@
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
 #include "mesh/Model3D.h"
+#include "mesh/Net.h"
 #include "mesh/StellationMesh.h"
 #include "model/CreatePoly.h"
 #include "model/Poly.h"
@@ -54,6 +55,8 @@ struct Measures
     double density = 0.0;
     int genus = 0;
     int netTypes = 0;
+    // Each net type as its copies and facelets a copy, sorted.
+    std::vector<std::pair<int, int>> netShapes;
 };
 
 std::ostream& operator<<(std::ostream& out, const Measures& m)
@@ -76,7 +79,12 @@ Measures Measure(Poly& poly)
     {
         CreateStellation(poly, side, kStellationBuilt);
         if (const Model3D* mesh = GetStellationMesh(*side, true))
+        {
             m.netTypes = mesh->GetNumNetTypes();
+            for (const NetType* t = mesh->mNetTypes; t; t = t->mNext)
+                m.netShapes.push_back({t->mNumNets, t->mNumNets > 0 ? Net::GetNumFaces(t->GetFirstNet()) : 0});
+            std::sort(m.netShapes.begin(), m.netShapes.end());
+        }
     }
     return m;
 }
@@ -90,7 +98,33 @@ struct Writing
     double noise;
     unsigned seed;
     bool otherCorners = false;
+    // How the faces and each face's corners are listed: the file's order is not part of the model.
+    enum Listing
+    {
+        kAsLibrary,
+        kFacesReversed,
+        kFacesShuffled,
+        kCornersReversed,
+        kCentralCornersReversed
+    } listing = kAsLibrary;
 };
+
+// Whether the face's plane passes through the centre.
+bool ThroughCentre(const SimpleFace& face, double radius)
+{
+    Vec3D normal;
+    for (int k = 2; k < face.mNum; ++k)
+    {
+        const Vec3D n = Vec3CrossProduct(Vec3Difference(face.GetVert(k - 1)->mPos, face.GetVert(0)->mPos),
+                                         Vec3Difference(face.GetVert(k)->mPos, face.GetVert(0)->mPos));
+        if (Vec3Length(n) > Vec3Length(normal))
+            normal = n;
+    }
+    if (Vec3Length(normal) < 1e-12 * radius * radius)
+        return false;
+    Vec3Normalize(normal);
+    return std::fabs(Vec3Dot(normal, face.GetVert(0)->mPos)) < 1e-9 * radius;
+}
 
 // The model's live faces over the vertices they use, as OFF.
 std::string OffText(const SimplePoly& model, const Writing& w)
@@ -126,6 +160,10 @@ std::string OffText(const SimplePoly& model, const Writing& w)
                 p.x += step(random), p.y += step(random), p.z += step(random);
             points[size_t(index[size_t(v)])] = p;
         }
+    if (w.listing == Writing::kFacesReversed)
+        std::reverse(faces.begin(), faces.end());
+    if (w.listing == Writing::kFacesShuffled)
+        std::shuffle(faces.begin(), faces.end(), std::mt19937(w.seed + 1));
     std::ostringstream out;
     out << "OFF\n" << numVerts << ' ' << faces.size() << " 0\n";
     char text[128];
@@ -139,12 +177,14 @@ std::string OffText(const SimplePoly& model, const Writing& w)
     {
         const SimpleFace* face = faces[f];
         const int n = face->mNum;
+        const bool reversed = w.listing == Writing::kCornersReversed ||
+                              (w.listing == Writing::kCentralCornersReversed && ThroughCentre(*face, radius));
         out << n;
         for (int k = 0; k < n; ++k)
         {
-            int corner = k;
+            int corner = reversed ? n - k : k;
             if (w.otherCorners)
-                corner = k + int(f % size_t(n));
+                corner += int(f % size_t(n));
             out << ' ' << index[size_t(face->GetVert(corner % n)->GetIndex())];
         }
         out << '\n';
@@ -345,6 +385,59 @@ TEST_F(OffPrecisionRowsTest, FacesThroughTheCentreComeBackFromUndoAndRedoFacingA
     mDoc->FinishAllTransitions();
     const Measures again = Measure(mDoc->GetCurrentRecord()->mPoly);
     EXPECT_TRUE(Same(again, opened, true)) << "redone " << again << "\nopened " << opened;
+}
+
+// A file's order of faces and of each face's corners says nothing of the model: the hemipolyhedra,
+// whose faces through the centre face either way, and the rows whose vertices lie three at a place
+// open with the library's types and number of net types however they are listed.
+TEST_F(OffPrecisionRowsTest, NetTypesWhateverTheListingOrder)
+{
+    const Writing writings[] = {
+        {"library order", 6, 0.0, 0},
+        {"faces in reverse order", 6, 0.0, 0, false, Writing::kFacesReversed},
+        {"faces shuffled, seed 1", 6, 0.0, 1, false, Writing::kFacesShuffled},
+        {"faces shuffled, seed 2, from other corners", 6, 0.0, 2, true, Writing::kFacesShuffled},
+        {"faces shuffled, seed 3, noise 1e-6", 6, 1e-6, 3, false, Writing::kFacesShuffled},
+        {"each face's corners reversed", 6, 0.0, 0, false, Writing::kCornersReversed},
+        {"faces through the centre reversed", 6, 0.0, 0, false, Writing::kCentralCornersReversed},
+        {"faces through the centre reversed, from other corners", 6, 0.0, 0, true, Writing::kCentralCornersReversed},
+    };
+    int hemi = 0, threeAtAPlace = 0;
+    for (const LibraryEntry& row : GetLibraryTable())
+    {
+        const std::string name = row.mName;
+        const bool isHemi = name.find("hemi") != std::string::npos;
+        const bool isThree = row.mDescription && std::string(row.mDescription).find("three coincident") != std::string::npos;
+        if ((row.mFlags & LibraryEntry::kAnyFamily) || (!isHemi && !isThree))
+            continue;
+        SCOPED_TRACE(name);
+        std::unique_ptr<SimplePoly> exact = LibraryEntry::CreatePoly(&row, false);
+        ASSERT_TRUE(exact);
+        Poly truth;
+        {
+            ScopedScriptedServices quiet;
+            ASSERT_TRUE(CreatePoly(exact.get(), &truth, false, false));
+        }
+        const Measures expected = Measure(truth);
+        ASSERT_GT(expected.netTypes, 0);
+        // Beyond their number, the nets themselves (copies and facelets of each type) are the same
+        // however the file lists the model.
+        std::vector<std::pair<int, int>> firstShapes;
+        for (const Writing& w : writings)
+        {
+            SCOPED_TRACE(w.name);
+            std::unique_ptr<SimplePoly> again = LibraryEntry::CreatePoly(&row, false);
+            const Measures got = OpenWritten(*again, w);
+            EXPECT_TRUE(Same(got, expected, true)) << "opened " << got << "\nexact  " << expected;
+            if (&w == writings)
+                firstShapes = got.netShapes;
+            EXPECT_EQ(got.netShapes, firstShapes) << "nets as copies x facelets a copy";
+        }
+        hemi += isHemi;
+        threeAtAPlace += isThree;
+    }
+    EXPECT_EQ(hemi, 9);
+    EXPECT_EQ(threeAtAPlace, 3);
 }
 
 TEST_F(OffPrecisionRowsTest, JohnsonSolids)
