@@ -1,5 +1,7 @@
 #include "platform/GLCanvasWindow.h"
 
+#include "platform/StartUpStamps.h"
+
 #include <wx/dcclient.h>
 
 #include <GL/gl.h>
@@ -11,6 +13,8 @@
 namespace
 {
 long gMakeCurrentCount = 0;
+bool gFirstContextMade = false;
+bool gFirstFrameShown = false;
 
 // Every live context of the panes.
 std::vector<wxGLContext*>& LiveContexts()
@@ -105,6 +109,11 @@ bool GLCanvasWindow::MakeContextCurrent()
             return false;
         }
         contexts.push_back(mContext.get());
+        if (!gFirstContextMade)
+        {
+            gFirstContextMade = true;
+            StampStartUp("gl-context");
+        }
     }
     ++gMakeCurrentCount;
     return mContext->SetCurrent(*this);
@@ -165,6 +174,11 @@ void GLCanvasWindow::FinishFrame()
     if (mFrameDrawn)
         mFrameDrawn(*this);
     SwapBuffers();
+    if (!gFirstFrameShown)
+    {
+        gFirstFrameShown = true;
+        StampStartUp("first-frame");
+    }
 }
 
 void GLCanvasWindow::PaintNow()
