@@ -2,32 +2,16 @@
 // OpenGL window (Xlib and GLX, no toolkit). Writes the same start-up lines as the program when
 // ORVANE_STARTUP_STAMPS names a file descriptor, and then draws on each expose until it is ended.
 
+#include "platform/StartUpStamps.h"
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <unistd.h>
 
 namespace
 {
-int gStampFd = -1;
-
-void Stamp(const char* phase)
-{
-    if (gStampFd < 0)
-        return;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    char line[128];
-    const int length =
-        std::snprintf(line, sizeof line, "%s %lld\n", phase, (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
-    if (length > 0 && length < int(sizeof line))
-        (void)!write(gStampFd, line, size_t(length));
-}
 
 void DrawIcosahedron()
 {
@@ -74,9 +58,7 @@ void DrawFrame(int width, int height)
 
 int main()
 {
-    if (const char* text = std::getenv("ORVANE_STARTUP_STAMPS"))
-        gStampFd = std::atoi(text) > 2 ? std::atoi(text) : -1;
-    Stamp("loaded");
+    StampStartUp("loaded");
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return 1;
@@ -91,10 +73,10 @@ int main()
     int width = 800, height = 600;
     const Window window = XCreateWindow(display, root, 0, 0, unsigned(width), unsigned(height), 0, visual->depth,
                                         InputOutput, visual->visual, CWColormap | CWEventMask, &set);
-    Stamp("main-window");
+    StampStartUp("main-window");
     GLXContext context = glXCreateContext(display, visual, nullptr, True);
     glXMakeCurrent(display, window, context);
-    Stamp("gl-context");
+    StampStartUp("gl-context");
     XMapWindow(display, window);
     bool first = true;
     for (;;)
@@ -113,8 +95,8 @@ int main()
             if (first)
             {
                 first = false;
-                Stamp("first-frame");
-                Stamp("at-rest");
+                StampStartUp("first-frame");
+                StampStartUp("at-rest");
             }
         }
     }
