@@ -250,7 +250,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state, const char* program)
     }
     // The phases in the order they end; each the time from the process's start.
     for (const char* phase :
-         {"loaded", "toolkit", "settings", "main-window", "first-model", "gl-context", "shown", "first-frame"})
+         {"loaded", "toolkit", "settings", "main-window", "first-model", "shown", "gl-context", "first-frame"})
         if (last.phases.count(phase))
             state.counters[std::string(phase) + "_ms"] = 1e3 * last.phases[phase];
     state.counters["cpu_all_threads_ms"] = 1e3 * last.cpuAtFirstFrame;
@@ -266,5 +266,21 @@ BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, minimal_gl_viewer, ORVANE_MINIMAL_GL_V
     ->Repetitions(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// ORVANE_STARTUP_COMPARE naming another build's program adds its starts beside these: a before and
+// after taken in one run, on the same load (--benchmark_enable_random_interleaving=true alternates them).
+[[maybe_unused]] const bool gCompareRegistered = [] {
+    const char* other = std::getenv("ORVANE_STARTUP_COMPARE");
+    if (other && *other)
+        benchmark::RegisterBenchmark("BM_StartUpToFirstFrame/compared",
+                                     [program = std::string(other)](benchmark::State& state) {
+                                         BM_StartUpToFirstFrame(state, program.c_str());
+                                     })
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 }  // namespace
 }  // namespace start_up_bench
