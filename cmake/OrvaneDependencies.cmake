@@ -25,9 +25,12 @@ pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h REQUIRED)
 find_library(FREEIMAGE_LIBRARY freeimage REQUIRED)
+# The program calls FreeImage through src/render/FreeImageCalls.cpp, which loads it on first use: the
+# header alone for it; the tests that read images themselves link the library.
+add_library(orvane_freeimage_header INTERFACE)
+target_include_directories(orvane_freeimage_header SYSTEM INTERFACE ${FREEIMAGE_INCLUDE_DIR})
 add_library(orvane_freeimage INTERFACE)
-target_include_directories(orvane_freeimage SYSTEM INTERFACE ${FREEIMAGE_INCLUDE_DIR})
-target_link_libraries(orvane_freeimage INTERFACE ${FREEIMAGE_LIBRARY})
+target_link_libraries(orvane_freeimage INTERFACE orvane_freeimage_header ${FREEIMAGE_LIBRARY})
 
 if(ORVANE_BUILD_TESTS)
   find_package(GTest REQUIRED)

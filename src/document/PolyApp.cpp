@@ -33,6 +33,7 @@
 #include "platform/CommandRouting.h"
 #include "platform/FileSettingsStore.h"
 #include "platform/MainWindow.h"
+#include "platform/StartUpStamps.h"
 #include "platform/WindowPlacement.h"
 #include "platform/WxSupport.h"
 #include "platform/WxUserServices.h"
@@ -80,6 +81,7 @@ RegistryApp& ProgramRegistryApp()
 
 CPolyApp::CPolyApp()
 {
+    StampStartUp("loaded");
     // Runs before the toolkit starts, which is when the backend is chosen.
     PreferX11Backend();
 }
@@ -94,6 +96,7 @@ CPolyApp::~CPolyApp()
 bool CPolyApp::OnInit()
 {
     // wxApp::OnInit is not called: the program takes nothing from its command line.
+    StampStartUp("toolkit");
     RecordUiThread();
     InitTimer();
     SetMouseInterfaceType(0);
@@ -126,6 +129,7 @@ bool CPolyApp::OnInit()
     LoadSettings();
     const int showCommand = MainWindowShowCommand();
     GetRecentFileList().Load(GetRegistryApp());
+    StampStartUp("settings");
 
     // Random transitions draw from the generator.
     const unsigned now = unsigned(std::time(nullptr));
@@ -136,6 +140,7 @@ bool CPolyApp::OnInit()
     wxFrame* frame = CreateMainFrame(mDocument.get());
     if (!frame)
         return false;
+    StampStartUp("main-window");
     SetTopWindow(frame);
     ResetTransitionOccasions();
     // Whole-model undo steps are played back by building the stored plain model again.
@@ -155,6 +160,7 @@ bool CPolyApp::OnInit()
         }
     }
     ClearUndoList();
+    StampStartUp("first-model");
 
     MainWindowShowCommand() = showCommand;
     ApplyWindowPlacement(*frame);
@@ -164,6 +170,7 @@ bool CPolyApp::OnInit()
         OpenGLView::SetRainbowColorMode(true);
     frame->Show();
     frame->Update();
+    StampStartUp("shown");
     // No extra query is sent with the version.
     AutoUpdateCheck(UpdateCheckPageAddress("LatestOrvane.php"), kProgramName, nullptr, kProgramVersion);
     return true;

@@ -1,5 +1,7 @@
 #include "platform/GLCanvasWindow.h"
 
+#include "platform/StartUpStamps.h"
+
 #include <wx/dcclient.h>
 
 #include <GL/gl.h>
@@ -11,6 +13,8 @@
 namespace
 {
 long gMakeCurrentCount = 0;
+bool gFirstContextMade = false;
+bool gFirstFrameShown = false;
 
 // Every live context of the panes.
 std::vector<wxGLContext*>& LiveContexts()
@@ -19,24 +23,13 @@ std::vector<wxGLContext*>& LiveContexts()
     return contexts;
 }
 
-// The context every pane's context shares lists and textures with; never current. A share group
-// ends with its last context, and a layout change deletes every pane before the new ones make
-// theirs: the names kept by the program-wide caches (the fonts' glyph pages) then meant other
-// textures or none, and text came out as pieces and blocks. Never deleted: at exit the display
+// A context that keeps the panes' share group when the last pane's context goes; never current. A
+// share group ends with its last context, and a layout change deletes every pane before the new
+// ones make theirs: the names kept by the program-wide caches (the fonts' glyph pages) then meant
+// other textures or none, and text came out as pieces and blocks. Made only then, not at start-up,
+// where it would cost a whole context before the first frame. Never deleted: at exit the display
 // goes first.
-wxGLContext* gShareRoot = nullptr;
-
-wxGLContext* ShareRoot(wxGLCanvas& canvas)
-{
-    wxGLContext*& root = gShareRoot;
-    if (!root)
-    {
-        auto made = std::make_unique<wxGLContext>(&canvas);
-        if (made->IsOK())
-            root = made.release();
-    }
-    return root;
-}
+wxGLContext* gShareKeeper = nullptr;
 
 wxGLAttributes MakeAttributes(int depth, int stencil)
 {
@@ -84,6 +77,12 @@ void GLCanvasWindow::ReleaseContext()
         return;
     auto& contexts = LiveContexts();
     contexts.erase(std::remove(contexts.begin(), contexts.end(), mContext.get()), contexts.end());
+    if (contexts.empty() && !gShareKeeper)
+    {
+        auto keeper = std::make_unique<wxGLContext>(this, mContext.get());
+        if (keeper->IsOK())
+            gShareKeeper = keeper.release();
+    }
     mContext.reset();
 }
 
@@ -95,9 +94,7 @@ bool GLCanvasWindow::MakeContextCurrent()
     if (!mContext)
     {
         auto& contexts = LiveContexts();
-        const wxGLContext* share = ShareRoot(*this);
-        if (!share && !contexts.empty())
-            share = contexts.front();
+        const wxGLContext* share = gShareKeeper ? gShareKeeper : contexts.empty() ? nullptr : contexts.front();
         mContext = std::make_unique<wxGLContext>(this, share);
         if (!mContext->IsOK())
         {
@@ -105,6 +102,11 @@ bool GLCanvasWindow::MakeContextCurrent()
             return false;
         }
         contexts.push_back(mContext.get());
+        if (!gFirstContextMade)
+        {
+            gFirstContextMade = true;
+            StampStartUp("gl-context");
+        }
     }
     ++gMakeCurrentCount;
     return mContext->SetCurrent(*this);
@@ -131,7 +133,7 @@ void GLCanvasWindow::ReleaseCurrentContext()
 
 bool GLCanvasWindow::SharesForLife()
 {
-    return gShareRoot != nullptr;
+    return gShareKeeper || !LiveContexts().empty();
 }
 
 long GLCanvasWindow::CountMakeCurrent()
@@ -165,6 +167,11 @@ void GLCanvasWindow::FinishFrame()
     if (mFrameDrawn)
         mFrameDrawn(*this);
     SwapBuffers();
+    if (!gFirstFrameShown)
+    {
+        gFirstFrameShown = true;
+        StampStartUp("first-frame");
+    }
 }
 
 void GLCanvasWindow::PaintNow()

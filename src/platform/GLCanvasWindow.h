@@ -6,7 +6,7 @@
 #include <memory>
 
 // A wxGLCanvas with its own rendering context, made lazily on first use (GTK needs a realised window)
-// and sharing display lists and textures with one context kept for the program's life.
+// and sharing display lists and textures in one group kept for the program's life.
 class GLCanvasWindow : public wxGLCanvas
 {
 public:

@@ -4,8 +4,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <dlfcn.h>
 #include <memory>
-#include <mutex>
+#include <type_traits>
 
 namespace
 {
@@ -91,17 +92,48 @@ int CheckAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return abort && abort->load(std::memory_order_acquire) ? 1 : 0;
 }
 
-struct CurlDeleter
+// libcurl and the secure-connection libraries it brings are loaded by the first request, not with
+// the program: a start checks for no update unless asked to.
+struct CurlLibrary
 {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
 };
 
-void InitCurlOnce()
+// Loaded and initialised once, whichever thread comes first (libcurl's own initialisation is not
+// thread-safe); null when the library or one of its functions is missing.
+const CurlLibrary* Curl()
 {
-    // Not thread-safe in libcurl itself: done once, whichever thread comes first.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static const CurlLibrary* const library = []() -> const CurlLibrary* {
+        static CurlLibrary curl;
+        void* const handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return nullptr;
+        const auto load = [handle](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            return function != nullptr;
+        };
+        if (!load(curl.global_init, "curl_global_init") || !load(curl.easy_init, "curl_easy_init") ||
+            !load(curl.easy_setopt, "curl_easy_setopt") || !load(curl.easy_perform, "curl_easy_perform") ||
+            !load(curl.easy_getinfo, "curl_easy_getinfo") || !load(curl.easy_cleanup, "curl_easy_cleanup") ||
+            !load(curl.slist_append, "curl_slist_append") || !load(curl.slist_free_all, "curl_slist_free_all"))
+            return nullptr;
+        curl.global_init(CURL_GLOBAL_DEFAULT);
+        return &curl;
+    }();
+    return library;
 }
+
+struct CurlDeleter
+{
+    void operator()(CURL* curl) const { Curl()->easy_cleanup(curl); }
+};
 }  // namespace
 
 bool IsAllowedHttpAddress(const std::string& url)
@@ -122,8 +154,13 @@ bool HttpGetToFile(const std::string& path, const std::string& url, const std::s
         error = failureText + "\n\nThe update site's address must begin with https://.";
         return false;
     }
-    InitCurlOnce();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const CurlLibrary* library = Curl();
+    if (!library)
+    {
+        error = failureText + "\n\nThe network library (libcurl) could not be loaded.";
+        return false;
+    }
+    std::unique_ptr<CURL, CurlDeleter> curl(library->easy_init());
     if (!curl)
     {
         error = failureText + "\n\ncurl_easy_init";
@@ -133,30 +170,30 @@ bool HttpGetToFile(const std::string& path, const std::string& url, const std::s
     Reply reply;
     reply.maxBytes = limits.maxBytes;
     const bool loopback = IsLoopbackHost(HostOf(url));
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, agent.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    library->easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    library->easy_setopt(curl.get(), CURLOPT_USERAGENT, agent.c_str());
+    library->easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
     // A redirect is followed only to another https address: a reply never comes from plain http
     // unless asked of this machine.
-    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, loopback ? "http,https" : "https");
-    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, AppendToReply);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, CheckAbort);
-    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, abort);
+    library->easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    library->easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 3L);
+    library->easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, loopback ? "http,https" : "https");
+    library->easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    library->easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    library->easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+    library->easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    library->easy_setopt(curl.get(), CURLOPT_HTTPHEADER, nullptr);
+    library->easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, AppendToReply);
+    library->easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+    library->easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+    library->easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, CheckAbort);
+    library->easy_setopt(curl.get(), CURLOPT_XFERINFODATA, abort);
     // Neither the reply nor the request may be served from a cache.
-    curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
-    headers = curl_slist_append(headers, "Pragma: no-cache");
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
-    const CURLcode code = curl_easy_perform(curl.get());
-    curl_slist_free_all(headers);
+    curl_slist* headers = library->slist_append(nullptr, "Cache-Control: no-cache");
+    headers = library->slist_append(headers, "Pragma: no-cache");
+    library->easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
+    const CURLcode code = library->easy_perform(curl.get());
+    library->slist_free_all(headers);
     if (reply.tooLarge)
     {
         error = failureText + "\n\nThe update site's reply is too long to be a version page.";
@@ -168,7 +205,7 @@ bool HttpGetToFile(const std::string& path, const std::string& url, const std::s
         return false;
     }
     long status = 0;
-    if (curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+    if (library->easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
     {
         error = failureText + "\n\ncurl_easy_getinfo";
         return false;

@@ -226,9 +226,3 @@ GLuint GetBuiltInTexture(int number)
     }
     return name;
 }
-
-void PrepareBuiltInTextures()
-{
-    for (int n = 1; n <= kBuiltInTextureCount; ++n)
-        GetBuiltInTexture(n);
-}

@@ -22,7 +22,5 @@ struct BuiltInTexturePixels
 // The texels of built-in texture 1..5; empty for any other number. The same every time.
 BuiltInTexturePixels MakeBuiltInTexturePixels(int number);
 
-// Makes the five textures in the GL context that is current (once per set of shared contexts).
-void PrepareBuiltInTextures();
 // The GL name of built-in texture 1..5 in the current context, made when missing; 0 when it cannot be.
 GLuint GetBuiltInTexture(int number);

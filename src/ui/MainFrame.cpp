@@ -30,6 +30,7 @@
 #include "platform/MainWindow.h"
 #include "platform/MenuFit.h"
 #include "platform/MenuKeys.h"
+#include "platform/StartUpStamps.h"
 #include "platform/WindowPlacement.h"
 #include "platform/WxSupport.h"
 #include "render/FontCache.h"
@@ -287,10 +288,8 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     InstallLayoutFullScreen();
 
     if (const char* path = std::getenv("ORVANE_FIRST_FRAME_PPM"))
-    {
         mFirstFramePath = path;
-        ArmFirstFrameCapture();
-    }
+    ArmFirstFrameCapture();
 }
 
 CMainFrame::~CMainFrame()
@@ -309,7 +308,7 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::ArmFirstFrameCapture()
 {
-    if (mFirstFramePath.empty() || mFirstFrameSaved)
+    if ((mFirstFramePath.empty() && !StartUpStampsWanted()) || mFirstFrameSaved)
         return;
     auto* pane = dynamic_cast<OpenGLView*>(NewView::GetFirstView());
     if (!pane)
@@ -323,6 +322,9 @@ void CMainFrame::ArmFirstFrameCapture()
                 if (r->mPoly.InTransition())
                     return;
         mFirstFrameSaved = true;
+        StampStartUp("at-rest");
+        if (file.empty())
+            return;
         const wxSize size = canvas.GetClientSize() * canvas.GetContentScaleFactor();
         if (!SaveBackBufferAsPpm(file, size.x, size.y))
             std::fprintf(stderr, "Could not write the first frame to %s\n", file.c_str());

@@ -31,7 +31,6 @@
 #include "stellation/Faceting.h"
 #include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
-#include "render/BuiltInTextures.h"
 #include "render/BackgroundImageSettings.h"
 #include "render/FontCache.h"
 #include "render/TextureImage.h"
@@ -188,7 +187,7 @@ void CPolyView::PrepareTextures()
     }
     if (TextureImage::GetFirst())
         TextureImage::PrepareAll(true, false);
-    PrepareBuiltInTextures();
+    // The built-in textures are made when a material first asks for one, not with every context.
 }
 
 void CPolyView::PrepareForDraw()
