@@ -987,12 +987,23 @@ TEST_F(RestartOnADesktop, AFloatingTourListComesBackOverTheMaximisedWindow)
         bool looked = false;
         ASSERT_TRUE(ShowOnce(desktop, shown, true, [&](Display* display, Window main, pid_t) {
             looked = true;
-            const std::vector<Window> clients = ClientsBottomToTop(display);
+            // The list may be shown a moment after the main window has settled.
+            std::vector<Window> clients;
+            const auto viewableTour = [&] {
+                clients = ClientsBottomToTop(display);
+                for (Window w : clients)
+                {
+                    XWindowAttributes attributes;
+                    if (WindowTitle(display, w) == "Tour" && XGetWindowAttributes(display, w, &attributes) &&
+                        attributes.map_state == IsViewable)
+                        return w;
+                }
+                return Window(0);
+            };
+            const Window tourWindow = WaitOnScreen(display, viewableTour);
             const auto mainAt = std::find(clients.begin(), clients.end(), main);
             ASSERT_NE(mainAt, clients.end());
-            const auto tourAt = std::find_if(clients.begin(), clients.end(), [&](Window w) {
-                return WindowTitle(display, w) == "Tour";
-            });
+            const auto tourAt = std::find(clients.begin(), clients.end(), tourWindow);
             ASSERT_NE(tourAt, clients.end()) << "no Tour window";
             EXPECT_GT(tourAt - clients.begin(), mainAt - clients.begin()) << "the Tour list is under the window";
             XWindowAttributes attributes;
