@@ -742,6 +742,7 @@ bool CPolyView::CutEdgeAt(int x, int y, bool wholeClass)
     edge->ToggleCut(wholeClass);
     shell.CloseUndo();
     NewView::InvalidateAll(false, true);
+    FitNetPanes();
     return true;
 }
 
