@@ -353,8 +353,8 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
 }
 
 // The Folding Net pane of the four- and six-pane layouts shows its part-folded nets whole, which
-// spread well past the model: after the layout change and after each change of the Nets menu or a
-// hand cut that makes the nets again, and after the cut's undo.
+// spread well past the model: after the layout change, after each change of the Nets menu or a
+// hand cut that makes the nets again, after a new scale for the pages, and after their undo.
 TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedInTheLayoutsThatShowIt)
 {
     const NetTabSettings tabs = GetNetTabSettings();
@@ -397,6 +397,8 @@ TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedInTheLayoutsThatShowIt)
         {"colours mixed again", [&] { RunCommand(kCmdColorMixingAuto); }},
         {"an edge cut by hand", cutByHand},
         {"the cut undone", [&] { RunCommand(kCmdUndo); }},
+        {"nets fitted to pages", [&] { RunCommand(kCmdFitNetsToPages); }},
+        {"the fit to pages undone", [&] { RunCommand(kCmdUndo); }},
     };
     for (const char* model : {"Icosahedron", "Dodecahedron", "Cube", "Truncated Icosahedron"})
         for (const int layout : {kCmdLayout4, kCmdLayout6})
