@@ -354,7 +354,8 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
 
 // The Folding Net pane of the four- and six-pane layouts shows its part-folded nets whole, which
 // spread well past the model: after the layout change, after each change of the Nets menu or a
-// hand cut that makes the nets again, after a new scale for the pages, and after their undo.
+// hand cut that makes the nets again, after a new scale for the pages or a new model, and after
+// their undo.
 TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedInTheLayoutsThatShowIt)
 {
     const NetTabSettings tabs = GetNetTabSettings();
@@ -374,6 +375,10 @@ TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedInTheLayoutsThatShowIt)
         View(1)->WorldToClient2D(p, (fold->mNetPos.x + fold->GetNext()->mNetPos.x) / 2,
                                  (fold->mNetPos.y + fold->GetNext()->mNetPos.y) / 2);
         ASSERT_TRUE(View(1)->CutEdgeAt(int(std::lround(p.x)), int(std::lround(p.y)), false));
+    };
+    const auto undo = [&] {
+        ASSERT_TRUE(CanUndo());
+        RunCommand(kCmdUndo);
     };
     const struct
     {
@@ -396,9 +401,11 @@ TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedInTheLayoutsThatShowIt)
          }},
         {"colours mixed again", [&] { RunCommand(kCmdColorMixingAuto); }},
         {"an edge cut by hand", cutByHand},
-        {"the cut undone", [&] { RunCommand(kCmdUndo); }},
+        {"the cut undone", undo},
         {"nets fitted to pages", [&] { RunCommand(kCmdFitNetsToPages); }},
-        {"the fit to pages undone", [&] { RunCommand(kCmdUndo); }},
+        {"the fit to pages undone", undo},
+        {"another model opened", [&] { Open("Snub Cube"); }},
+        {"the open undone", undo},
     };
     for (const char* model : {"Icosahedron", "Dodecahedron", "Cube", "Truncated Icosahedron"})
         for (const int layout : {kCmdLayout4, kCmdLayout6})
