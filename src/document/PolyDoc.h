@@ -18,8 +18,6 @@ struct LibraryEntry;
 // Nets > Show Edge Data: choosing the kind shown clears it, another kind replaces it, 0 clears
 // it; the face-angle bit stays.
 void ChooseNetEdgeData(int bit);
-// New nets take other room than the old: the panes that show them are fitted as for a new model.
-void FitNetPanes();
 
 // The one document: the models as a list of model records, the current one being the model the
 // user works on (during a transition the outgoing records stay before the newest), with the model's

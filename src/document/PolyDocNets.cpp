@@ -114,10 +114,9 @@ void PromptTabSize()
     RebuildTabs(nullptr);
 }
 
-}  // namespace
-
 void FitNetPanes()
 {
+    // New nets take other room than the old: the panes that show them are fitted as for a new model.
     Shell& shell = GetShell();
     for (void* v = shell.NextView(nullptr); v; v = shell.NextView(v))
     {
@@ -126,6 +125,7 @@ void FitNetPanes()
             shell.RequestViewFit(v, 1);
     }
 }
+}  // namespace
 
 void ChooseNetEdgeData(int bit)
 {

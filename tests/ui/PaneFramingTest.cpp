@@ -374,7 +374,10 @@ TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedInTheLayoutsThatShowIt)
         Vec2D p;
         View(1)->WorldToClient2D(p, (fold->mNetPos.x + fold->GetNext()->mNetPos.x) / 2,
                                  (fold->mNetPos.y + fold->GetNext()->mNetPos.y) / 2);
+        const float zoom = View(1)->Get2DZoom();
         ASSERT_TRUE(View(1)->CutEdgeAt(int(std::lround(p.x)), int(std::lround(p.y)), false));
+        Framing(1);
+        EXPECT_EQ(View(1)->Get2DZoom(), zoom) << "the pane cut in keeps the framing it is cut at";
     };
     const auto undo = [&] {
         ASSERT_TRUE(CanUndo());
