@@ -37,7 +37,7 @@ constexpr Rgb kSecondLine{255, 0, 255};
 constexpr const char* kText =
     "<center><b><font color=#00ff00>ORVANE</font></b><br><b><font color=#ff00ff>STUDIO</font></b></center>";
 
-// A picture of the walk's kind: yellow with a blue disc; with see-through parts, a clear band along
+// A logo-like picture: yellow with a blue disc; with see-through parts, a clear band along
 // one side.
 std::string WritePicture(const std::string& path, bool seeThrough)
 {
