@@ -121,6 +121,9 @@ public:
 
     // Drawing into the view that draws, with lighting off.
     void DrawNumbers(double s, double explosion) const;
+    // While a WaitingFaceTexts lives, the text of a face whose picture has see-through parts waits
+    // for it: the picture waits among the translucent triangles, and a text drawn first would have
+    // its edges blended with what lay there before the picture.
     void DrawTextsOnFaces(double s, double explosion);
     // The labels of the elements at their points, as the vertices of the model shown; in an exploded
     // view once per element around each.
@@ -144,6 +147,29 @@ private:
     // The elements by index, built by the first GetNth after a change: a pick names each element it
     // hits by index, and a walk per hit would make picks grow with the square of the faces.
     mutable std::vector<FaceVert*> mByIndex;
+};
+
+// Holds back the texts of faces whose pictures have see-through parts, from DrawTextsOnFaces until
+// Draw, which the scene calls once the translucent triangles are drawn; what is left undrawn goes
+// with it. Scopes nest: the innermost holds.
+class WaitingFaceTexts
+{
+public:
+    WaitingFaceTexts();
+    ~WaitingFaceTexts();
+    WaitingFaceTexts(const WaitingFaceTexts&) = delete;
+    WaitingFaceTexts& operator=(const WaitingFaceTexts&) = delete;
+    void Draw();
+
+    struct Text
+    {
+        FaceVert* face;
+        double s, explosion;
+    };
+    std::vector<Text> mTexts;
+
+private:
+    WaitingFaceTexts* mOuter;
 };
 
 class FaceList final : public ElemList

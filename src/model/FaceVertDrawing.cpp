@@ -1,4 +1,5 @@
 #include "kernel/ColorToHtml.h"
+#include "kernel/FaceImage.h"
 #include "kernel/LabelSpacing.h"
 #include "kernel/LineBatch.h"
 #include "kernel/PickedPoints.h"
@@ -576,6 +577,41 @@ void ElemList::DrawNumbers(double s, double explosion) const
     drawer.SetLighting(wasLit);
 }
 
+namespace
+{
+WaitingFaceTexts* gWaitingTexts = nullptr;
+
+// The face's picture waits among the translucent triangles.
+bool PictureWaits(const FaceVert& face)
+{
+    const FaceImage* image = face.mImage.Get();
+    return gWaitingTexts && image && image->HasAlphaChannel() && !CurrentSceneDrawer().IsPicking();
+}
+}  // namespace
+
+WaitingFaceTexts::WaitingFaceTexts() : mOuter(gWaitingTexts)
+{
+    gWaitingTexts = this;
+}
+
+WaitingFaceTexts::~WaitingFaceTexts()
+{
+    gWaitingTexts = mOuter;
+}
+
+void WaitingFaceTexts::Draw()
+{
+    if (mTexts.empty())
+        return;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const bool wasLit = drawer.SetLighting(false);
+    const SceneTextReach reach = drawer.GetSceneTextReach(GetRenderSettings().faceTextSettings);
+    for (const Text& t : mTexts)
+        t.face->DrawTextOnFace(t.s, t.explosion, &reach);
+    drawer.SetLighting(wasLit);
+    mTexts.clear();
+}
+
 void ElemList::DrawTextsOnFaces(double s, double explosion)
 {
     if (!(GetDiagnosticLabelFlags() & kFaceLabelBits) && (!HasTexts() || !GetElementDisplayOptions().mShowText))
@@ -602,7 +638,13 @@ void ElemList::DrawTextsOnFaces(double s, double explosion)
         offered.push_back(e);
     }
     for (const int i : cells.Kept())
-        offered[size_t(i)]->DrawTextOnFace(s, explosion, &reach);
+    {
+        FaceVert* face = offered[size_t(i)];
+        if (PictureWaits(*face))
+            gWaitingTexts->mTexts.push_back({face, s, explosion});
+        else
+            face->DrawTextOnFace(s, explosion, &reach);
+    }
     drawer.SetLighting(wasLit);
 }
 

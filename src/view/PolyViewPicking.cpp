@@ -742,6 +742,13 @@ bool CPolyView::CutEdgeAt(int x, int y, bool wholeClass)
     edge->ToggleCut(wholeClass);
     shell.CloseUndo();
     NewView::InvalidateAll(false, true);
+    // The other net panes are fitted to the new nets, as after the Nets menu's changes; the pane cut
+    // in keeps the framing the user cuts at.
+    ForEachPolyView([this](CPolyView& view) {
+        const int type = view.GetViewType();
+        if (&view != this && (type == kViewTypeNet2D || type == kViewTypeNet3D))
+            view.RequestFit(1);
+    });
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "mesh/Vert3D.h"
 #include "model/ColorSchemes.h"
 #include "model/DrawnPolygon.h"
+#include "model/ElemList.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/FacetedPolyhedron.h"
@@ -597,6 +598,7 @@ void CPolyView::OnGLDraw()
     const double x = mExplosion;
     const bool model4D = IsModel4D(poly);
     const bool stencilOnEntry = gUseStencil;
+    WaitingFaceTexts waitingTexts;
     bool polygonOffset = false;
     if (Is3D())
     {
@@ -739,6 +741,7 @@ void CPolyView::OnGLDraw()
     if (model4D && Is3D())
         Draw4DSpheresAndCylinders(*poly);
     FlushTranslucentQueue();
+    waitingTexts.Draw();
     if (model4D && Is3D() && mViewType == kViewTypeFace && IsMeasurementDisplayed() && !IsPicking())
         DrawMeasurementsInCell(*poly);
     if (model4D && Is3D())

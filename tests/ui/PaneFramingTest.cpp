@@ -10,6 +10,7 @@
 #include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
+#include "kernel/NetTabSettings.h"
 #include "kernel/Paths.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
@@ -17,12 +18,18 @@
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
+#include "mesh/Edge3D.h"
+#include "mesh/Face3D.h"
+#include "mesh/Face3DType.h"
+#include "mesh/Model3D.h"
+#include "mesh/Net.h"
 #include "model/Face.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "operations/Augmenter.h"
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
+#include "platform/WindowPlacement.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
 #include "render/OpenGLView.h"
@@ -346,9 +353,63 @@ TEST_F(PaneFramingTest, EveryPaneIsFittedAfterItsModelOrNetsChange)
 }
 
 // The Folding Net pane of the four- and six-pane layouts shows its part-folded nets whole, which
-// spread well past the model; so after the nets are remade.
+// spread well past the model: after the layout change, after each change of the Nets menu or a
+// hand cut that makes the nets again, after a new scale for the pages or a new model, and after
+// their undo.
 TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedInTheLayoutsThatShowIt)
 {
+    const NetTabSettings tabs = GetNetTabSettings();
+    // An edge of the Unfolded Net pane's net cut where the pane draws it, as Shift+Right-click does.
+    const auto cutByHand = [&] {
+        ASSERT_EQ(View(1)->GetViewType(), kViewTypeNet2D);
+        Framing(1);
+        Model3D* mesh = View(1)->GetStellationModel3D(true);
+        ASSERT_TRUE(Model3D::HasNets(mesh) && mesh->mCurrentNet);
+        const Face3D* root = mesh->mCurrentNet->mFirstFace;
+        const Edge3D* fold = nullptr;
+        for (int k = 0; !fold && k < root->mType->mNumSides; ++k)
+            if (root->mEdges[size_t(k)].mFlags & kEdge3DJoined)
+                fold = &root->mEdges[size_t(k)];
+        ASSERT_NE(fold, nullptr);
+        Vec2D p;
+        View(1)->WorldToClient2D(p, (fold->mNetPos.x + fold->GetNext()->mNetPos.x) / 2,
+                                 (fold->mNetPos.y + fold->GetNext()->mNetPos.y) / 2);
+        const float zoom = View(1)->Get2DZoom();
+        ASSERT_TRUE(View(1)->CutEdgeAt(int(std::lround(p.x)), int(std::lround(p.y)), false));
+        Framing(1);
+        EXPECT_EQ(View(1)->Get2DZoom(), zoom) << "the pane cut in keeps the framing it is cut at";
+    };
+    const auto undo = [&] {
+        ASSERT_TRUE(CanUndo());
+        RunCommand(kCmdUndo);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> step;
+    } roads[] = {
+        {"nets of five faces",
+         [&] {
+             mServices.services.PushAnswer(5);
+             RunCommand(kCmdMaximumFacesPerNet);
+         }},
+        {"one folded net shown", [&] { RunCommand(kCmdFoldingOneNet); }},
+        {"every folded net shown again", [&] { RunCommand(kCmdFoldingAllNets); }},
+        {"nets of one colour each", [&] { RunCommand(kCmdColorMixingOnePerNet); }},
+        {"single tabs", [&] { RunCommand(kCmdTabsSingle); }},
+        {"one net again",
+         [&] {
+             mServices.services.PushAnswer(1000000);
+             RunCommand(kCmdMaximumFacesPerNet);
+         }},
+        {"colours mixed again", [&] { RunCommand(kCmdColorMixingAuto); }},
+        {"an edge cut by hand", cutByHand},
+        {"the cut undone", undo},
+        {"nets fitted to pages", [&] { RunCommand(kCmdFitNetsToPages); }},
+        {"the fit to pages undone", undo},
+        {"another model opened", [&] { Open("Snub Cube"); }},
+        {"the open undone", undo},
+    };
     for (const char* model : {"Icosahedron", "Dodecahedron", "Cube", "Truncated Icosahedron"})
         for (const int layout : {kCmdLayout4, kCmdLayout6})
         {
@@ -363,16 +424,68 @@ TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedInTheLayoutsThatShowIt)
                     folding = i;
             ASSERT_LT(folding, Panes().size());
             ExpectFramed(Framing(folding), "after the layout change");
-            mServices.services.PushAnswer(5);
-            RunCommand(kCmdMaximumFacesPerNet);
-            Activate(0);
-            ExpectFramed(Framing(folding), "nets of five faces");
-            mServices.services.PushAnswer(1000000);
-            RunCommand(kCmdMaximumFacesPerNet);
-            Activate(0);
+            ClearUndoList();
+            for (const auto& road : roads)
+            {
+                road.step();
+                Activate(0);
+                ExpectFramed(Framing(folding), road.name);
+            }
+            GetNetTabSettings() = tabs;
             RunCommand(kCmdLayout2);
             Pump();
         }
+}
+
+// The program starting in a layout that shows a Folding Net, as a layout kept from the last run
+// comes back: the first model is opened and the layout set before the window takes its size and
+// shows, and the model may still be arriving in its transition while the first frames are drawn.
+TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedWhenTheProgramStartsInALayoutThatShowsIt)
+{
+    const struct
+    {
+        const char* name;
+        int layout;
+        bool arriving;  // in its transition
+        bool grown;     // the window made larger once shown, as a maximised one is
+    } starts[] = {
+        {"three panes", kLayout3Equal, false, false},
+        {"four panes", kLayout4Grid, false, false},
+        {"six panes", kLayout6, false, false},
+        {"four panes, the model arriving", kLayout4Grid, true, false},
+        {"six panes, the model arriving", kLayout6, true, false},
+        {"six panes in a window made larger", kLayout6, true, true},
+    };
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE(start.name);
+        mFrame->Destroy();
+        Pump();
+        GetDocumentSettings().enableTransitions = start.arriving;
+        mFrame = new CMainFrame(mDocument.get());
+        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("3.3.3.3.3", nullptr, false)));
+        mFrame->SetLayout(start.layout);
+        mFrame->SetSize(40, 40, 1000, 800);
+        LayOutBeforeFirstShow(*mFrame);
+        wxTheApp->SetTopWindow(mFrame);
+        mFrame->Show();
+        PumpEventsUntil([this] { return mFrame->IsShownOnScreen() && mFrame->GetClientSize().x > 900; });
+        size_t folding = Panes().size();
+        for (size_t i = 0; i < Panes().size(); ++i)
+            if (View(i) && View(i)->GetViewType() == kViewTypeNet3D)
+                folding = i;
+        ASSERT_LT(folding, Panes().size());
+        // The first frames, while the model may still be on its way.
+        Framing(folding);
+        if (start.grown)
+        {
+            mFrame->SetSize(1200, 960);
+            PumpEventsUntil([this] { return mFrame->GetSize() == wxSize(1200, 960); });
+            Framing(folding);
+        }
+        mDocument->FinishAllTransitions();
+        ExpectFramed(Framing(folding), "once started");
+    }
 }
 
 namespace
