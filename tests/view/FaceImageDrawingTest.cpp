@@ -12,6 +12,10 @@
 #include "document/UndoList.h"
 #include "model/FaceImagePlacement.h"
 #include "platform/CommandIds.h"
+#include "kernel/ViewTypes.h"
+#include "model/Poly.h"
+#include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
 
 #include <wx/uiaction.h>
 
@@ -499,6 +503,51 @@ TEST_F(FaceImageDrawingTest, ImageModeDragsMoveScaleAndTurnTheImageAndShowTheWho
     CPolyView::SetMouseMode(kMouseModeSelect);
     ShowWholeImage() = showWhole;
     SnapImageToEdges() = snap;
+    std::filesystem::remove(path);
+}
+
+// The whole image shows in Image Mode in the pane where the user drags it, a stellation pane too.
+TEST_F(FaceImageDrawingTest, TheWholeImageShowsInTheModelAndTheStellationPanes)
+{
+    const bool showWhole = ShowWholeImage();
+    Poly* poly = OpenModel("3.3.3.3");
+    ASSERT_NE(poly, nullptr);
+    Stellation* st = GetFaceStellation(*poly);
+    CreateStellation(*poly, st, kStellationBuilt);
+    ASSERT_TRUE(st->IsBuilt());
+    st->GoToFinal(false);
+    CPolyView* pane = Pane(0);
+    NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
+    FaceVert* face = poly->mFaces.mFirst;
+    poly->SelectElement(face, false);
+    const std::string path = WriteCheckerboard("orvane-checker-whole.png", 2, 16);
+    GetImageOptions().projection = 0;
+    ASSERT_TRUE(ReadImageList(0, path));
+    FaceImage* image = face->mImage.Get();
+    ASSERT_NE(image, nullptr);
+    // Larger than the star: the whole image reaches beyond it.
+    image->mHeight = 3.0 * poly->GetRadius();
+    RunCommand(kCmdModeImage);
+    ASSERT_EQ(GetMouseMode(), kMouseModeImage);
+    for (int type : {kViewTypePoly, kViewTypeUniStellation})
+    {
+        SCOPED_TRACE(GetViewTypeName(type, false));
+        pane->SetViewType(type, false);
+        pane->Activate(true);
+        TurnCameraToLookFrom(pane, face->GetNormal());
+        NewView::ClearMessage(pane);
+        ShowWholeImage() = false;
+        const PaneFrame plain = DrawAndRead(pane);
+        ShowWholeImage() = true;
+        const PaneFrame whole = DrawAndRead(pane);
+        int shown = 0;
+        for (int y = 0; y < whole.height; y += 2)
+            for (int x = 0; x < whole.width; x += 2)
+                shown += !plain.Covered(x, y) && whole.Covered(x, y);
+        EXPECT_GT(shown, 500) << "the background round the model is unchanged";
+    }
+    CPolyView::SetMouseMode(kMouseModeSelect);
+    ShowWholeImage() = showWhole;
     std::filesystem::remove(path);
 }
 
