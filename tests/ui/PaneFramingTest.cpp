@@ -6,6 +6,7 @@
 #include "MainFrameFixture.h"
 
 #include "document/AppShell.h"
+#include "document/PolyApp.h"
 #include "document/DocumentSettings.h"
 #include "document/ModelRecord.h"
 #include "document/UndoList.h"
@@ -23,6 +24,9 @@
 #include "operations/Augmenter.h"
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
+#include "platform/QuestionDialog.h"
+#include "platform/WxUserServices.h"
+#include "kernel/Progress.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
 #include "render/OpenGLView.h"
@@ -40,6 +44,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <wx/evtloop.h>
 #include <string>
 
 namespace pane_framing_test
@@ -476,6 +481,65 @@ TEST_F(PaneFramingTest, AfterEveryConstructionTheInfoBarAndThePanesShowTheModel)
             RunCommand(kCmdRedo);
             expectShown("redone");
         }
+}
+
+// The program's services, with a look at every pump of the progress window.
+class WatchedServices : public WxUserServices
+{
+public:
+    std::function<void()> afterPump;
+
+    ProgressInput PumpProgressWindow() override
+    {
+        const ProgressInput input = WxUserServices::PumpProgressWindow();
+        if (afterPump)
+            afterPump();
+        return input;
+    }
+};
+
+// The 600-cell built on the program's own road, three times: the question answered in its window,
+// the work under the progress window, the Info bar rebuilt by the program's idle work alone. Once the
+// events settle, the Info bar counts the 600-cell.
+TEST_F(PaneFramingTest, The600CellBuiltUnderTheProgressWindowIsCountedByTheInfoBar)
+{
+    wxAuiPaneInfo& bar = mFrame->GetDockManager().GetPane(mFrame->GetInfoBar());
+    if (!bar.IsShown())
+        RunCommand(kCmdModelInfo);
+    WxUserServices real;
+    UserServices* previous = SetServices(&real);
+    static int64_t now = 0;
+    const ProgressClock previousClock = SetProgressClock([] { return now += 2000; });
+    wxTheApp->Bind(wxEVT_IDLE, &CPolyApp::HandleIdleEvent);
+    const auto counts = [&](const char* what, int n) {
+        const std::map<std::string, int> rows = InfoCounts(*mFrame->GetInfoBar()->GetTree());
+        return rows.count(what) && rows.at(what) == n;
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Open("Icosahedron");
+        ASSERT_TRUE(PumpEventsUntil([&] { return counts("faces", 20); }));
+        ClearUndoList();
+        DialogDriver driver({DialogDriver::On<QuestionDialog>([](QuestionDialog& question) {
+            DialogDriver::Click(question.Button(1));
+        })});
+        // Run as a key's command is: in a handler the running event loop calls.
+        wxGUIEventLoop loop;
+        wxTheApp->CallAfter([&] {
+            RunCommand(kCmdCreatePolychoron);
+            loop.Exit();
+        });
+        loop.Run();
+        EXPECT_EQ(driver.StepsDone(), 1u);
+        ASSERT_NE(Current().mPolytope, nullptr);
+        ASSERT_EQ(Current().mPolytope->mNumCells, 600);
+        EXPECT_TRUE(PumpEventsUntil([&] { return counts("cells", 600) && counts("vertices", 120); }))
+            << "the Info bar never counted the 600-cell";
+    }
+    wxTheApp->Unbind(wxEVT_IDLE, &CPolyApp::HandleIdleEvent);
+    SetProgressClock(previousClock);
+    SetServices(previous);
 }
 
 // The net pane of a window made larger before anything was drawn shows the net fitted, as the
