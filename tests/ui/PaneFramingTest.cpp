@@ -13,6 +13,7 @@
 #include "document/PolyApp.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
+#include "kernel/MemBlock.h"
 #include "kernel/Paths.h"
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
@@ -21,9 +22,11 @@
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
+#include "library/SceneFile.h"
 #include "model/Face.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "model/PolyTemplate.h"
 #include "operations/Augmenter.h"
 #include "operations/PutModels.h"
 #include "platform/CommandIds.h"
@@ -470,7 +473,8 @@ std::vector<int> ConstructionsOfMenu(const char* menu)
 }
 
 // Each construction of the menu on three models: after it, after its undo and after its redo, the Info
-// bar counts what the model shown has, and both panes show it framed. A menu item with no case fails.
+// bar counts what a fresh analysis of the model shown finds, and both panes show it framed. A menu item
+// with no case fails.
 void PaneFramingTest::ExpectEveryConstructionShown(const char* menu, const std::map<int, Construction>& cases)
 {
     wxAuiPaneInfo& bar = mFrame->GetDockManager().GetPane(mFrame->GetInfoBar());
@@ -482,17 +486,24 @@ void PaneFramingTest::ExpectEveryConstructionShown(const char* menu, const std::
         Pump();
         InfoBar::UpdateIfNeeded();
         const std::map<std::string, int> rows = InfoCounts(*mFrame->GetInfoBar()->GetTree());
-        const Poly& poly = Current();
-        if (const Polytope4D* p = poly.mPolytope.get())
+        // A fresh analysis: the model shown, written as a file is and read back into a new model.
+        MemBlock block;
+        ASSERT_TRUE(WriteSceneToBuffer("fresh.orva", &Current(), 0, block));
+        Poly fresh;
+        PolyTemplate templ;
+        ASSERT_TRUE(ReadSceneFile("fresh.orva", &fresh, &templ, kSceneModelOnly | kSceneKeepSettings | kSceneNoMessages,
+                                  nullptr, &block, nullptr));
+        const auto row = [&](const char* what) { return rows.count(what) ? rows.at(what) : -1; };
+        if (const Polytope4D* p = fresh.mPolytope.get())
         {
-            EXPECT_EQ(rows.count("cells") ? rows.at("cells") : -1, p->mNumCells);
-            EXPECT_EQ(rows.count("vertices") ? rows.at("vertices") : -1, p->mNumVerts);
+            EXPECT_EQ(row("cells"), p->mNumCells);
+            EXPECT_EQ(row("vertices"), p->mNumVerts);
         }
         else
         {
-            EXPECT_EQ(rows.count("faces") ? rows.at("faces") : -1, poly.mFaces.mCount);
-            EXPECT_EQ(rows.count("edges") ? rows.at("edges") : -1, poly.mNumEdges);
-            EXPECT_EQ(rows.count("vertices") ? rows.at("vertices") : -1, poly.mVerts.mCount);
+            EXPECT_EQ(row("faces"), fresh.mFaces.mCount);
+            EXPECT_EQ(row("edges"), fresh.mNumEdges);
+            EXPECT_EQ(row("vertices"), fresh.mVerts.mCount);
         }
         ExpectFramedAsFresh(0, "model pane");
         ExpectFramedAsFresh(1, "net pane");
