@@ -92,6 +92,16 @@ protected:
         return best;
     }
 
+    // The model's faces alone, without edges or vertices, on black in the first pane.
+    Poly* OpenFacesOnBlack(const char* name)
+    {
+        Poly* poly = OpenModel(name);
+        GetElementDisplayOptions().mShowEdges = false;
+        GetElementDisplayOptions().mShowVerts = false;
+        NewView::SetBackgroundColor(Pane(0), ColorRGB{0.0f, 0.0f, 0.0f});
+        return poly;
+    }
+
     ImageOptions mOptions;
     ImageOptionsRunner mRunner = nullptr;
 };
@@ -262,12 +272,9 @@ TEST_F(FaceImageDrawingTest, TheBackgroundImageFromAFileFillsItsQuad)
 
 TEST_F(FaceImageDrawingTest, ASphericalImageShowsNoSeam)
 {
-    Poly* poly = OpenModel("Icosahedron");
+    Poly* poly = OpenFacesOnBlack("Icosahedron");
     ASSERT_NE(poly, nullptr);
-    GetElementDisplayOptions().mShowEdges = false;
-    GetElementDisplayOptions().mShowVerts = false;
     CPolyView* pane = Pane(0);
-    NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
     // The seam of a spherical image runs down the model's back: look at it from there.
     pane->LookAlong(Vec3D{0, 0, -1}, true);
     const Frame model = DrawAndRead(pane);
@@ -557,12 +564,9 @@ TEST_F(FaceImageDrawingTest, ASphericalPictureWithSeeThroughPartsIsDrawnWithoutS
         Stripes planar[2], spherical[2];
         for (int projection : {1, 3})
         {
-            Poly* poly = OpenModel("Icosahedron");
+            Poly* poly = OpenFacesOnBlack("Icosahedron");
             ASSERT_NE(poly, nullptr);
-            GetElementDisplayOptions().mShowEdges = false;
-            GetElementDisplayOptions().mShowVerts = false;
             CPolyView* pane = Pane(0);
-            NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
             pane->SetViewType(c.paneType, false);
             pane->Activate(true);
             for (int i = 0; i < c.stellationSteps; ++i)
