@@ -215,7 +215,7 @@ protected:
                                      double(shown.top - shown.bottom) / double(shown.height));
         EXPECT_GT(fill, 0.33) << shown.Describe();
     }
-    void ExpectEveryConstructionShown(const char* menu, const std::map<int, Construction>& cases);
+    void ExpectEveryConstructionShown(const std::vector<const char*>& menus, const std::map<int, Construction>& cases);
     void SaveCurrent(const char* name)
     {
         std::string temp;
@@ -456,16 +456,20 @@ std::map<std::string, int> InfoCounts(const wxTreeCtrl& tree)
 }
 }  // namespace
 
-// The menu's items that make a model: all but its checked settings and the steps through the list.
-std::vector<int> ConstructionsOfMenu(const char* menu)
+// The items of the menus that make a model: all but their checked settings and the steps through the
+// list.
+std::vector<int> ConstructionsOfMenus(const std::vector<const char*>& menus)
 {
     std::vector<int> ids;
     const CommandTable& table = GetCommandTable();
     for (size_t i = 0; i < table.count; ++i)
     {
         const CommandInfo& c = table.entries[i];
-        if (c.id == 0 || !c.text || !c.menuPath || std::strcmp(c.menuPath, menu) != 0 || c.update.checkable ||
-            c.id == kCmdPreviousPolyhedron || c.id == kCmdNextPolyhedron)
+        const bool listed = c.menuPath && std::any_of(menus.begin(), menus.end(), [&](const char* menu) {
+                                return std::strcmp(c.menuPath, menu) == 0;
+                            });
+        if (c.id == 0 || !c.text || !listed || c.update.checkable || c.id == kCmdPreviousPolyhedron ||
+            c.id == kCmdNextPolyhedron)
             continue;
         ids.push_back(c.id);
     }
@@ -475,7 +479,8 @@ std::vector<int> ConstructionsOfMenu(const char* menu)
 // Each construction of the menu on three models: after it, after its undo and after its redo, the Info
 // bar counts what a fresh analysis of the model shown finds, and both panes show it framed. A menu item
 // with no case fails.
-void PaneFramingTest::ExpectEveryConstructionShown(const char* menu, const std::map<int, Construction>& cases)
+void PaneFramingTest::ExpectEveryConstructionShown(const std::vector<const char*>& menus,
+                                                   const std::map<int, Construction>& cases)
 {
     wxAuiPaneInfo& bar = mFrame->GetDockManager().GetPane(mFrame->GetInfoBar());
     if (!bar.IsShown())
@@ -508,10 +513,10 @@ void PaneFramingTest::ExpectEveryConstructionShown(const char* menu, const std::
         ExpectFramedAsFresh(0, "model pane");
         ExpectFramedAsFresh(1, "net pane");
     };
-    const std::vector<int> ids = ConstructionsOfMenu(menu);
-    ASSERT_FALSE(ids.empty()) << menu;
+    const std::vector<int> ids = ConstructionsOfMenus(menus);
+    ASSERT_FALSE(ids.empty()) << menus.front();
     for (const auto& [id, c] : cases)
-        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << GetCommandMenuText(id) << " is not in " << menu;
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << GetCommandMenuText(id) << " is not in the menu";
     for (int id : ids)
     {
         const std::string name = GetCommandMenuText(id);
@@ -570,6 +575,7 @@ TEST_F(PaneFramingTest, AfterEveryPolyMenuConstructionTheInfoBarAndThePanesShowT
     const std::vector<const char*> platonic = {"Cube", "Dodecahedron", "Icosahedron"};
     const std::vector<const char*> stars = {"Great Icosahedron", "Small Stellated Dodecahedron",
                                             "Great Dodecahedron"};
+    const std::vector<const char*> offCentre = {"Square Pyramid", "Triangular Cupola", "Pentagonal Rotunda"};
     const std::vector<const char*> chiral = {"Snub Cube", "Snub Dodecahedron", "Pentagonal Icositetrahedron"};
     const std::map<int, Construction> cases = {
         // Root 2 about a lattice point, the third in 4D.
@@ -644,11 +650,15 @@ TEST_F(PaneFramingTest, AfterEveryPolyMenuConstructionTheInfoBarAndThePanesShowT
         {kCmdCreateConvexHull, {stars, nullptr, [&](size_t) { RunCommand(kCmdCreateConvexHull); }}},
         {kCmdCreateConvexCore, {stars, nullptr, [&](size_t) { RunCommand(kCmdCreateConvexCore); }}},
         {kCmdMakeFacesRegular, {platonic, stretch, [&](size_t) { RunCommand(kCmdMakeFacesRegular); }}},
+        // Models on a sphere whose vertices and edges lie unevenly about its centre.
+        {kCmdCentreAtVertexCentroid, {offCentre, nullptr, [&](size_t) { RunCommand(kCmdCentreAtVertexCentroid); }}},
+        {kCmdCentreAtEdgeCentroid, {offCentre, nullptr, [&](size_t) { RunCommand(kCmdCentreAtEdgeCentroid); }}},
+        {kCmdCentreAtCircumcentre, {offCentre, nullptr, [&](size_t) { RunCommand(kCmdCentreAtCircumcentre); }}},
         {kCmdGoToVariation,
          {{"Snub Cube", "Snub Dodecahedron", "Rhombicuboctahedron"}, nullptr,
           [&](size_t) { RunCommand(kCmdGoToVariation); }}},
     };
-    ExpectEveryConstructionShown("&Poly", cases);
+    ExpectEveryConstructionShown({"&Poly", "&Poly>C&entre for Reciprocation"}, cases);
 }
 
 TEST_F(PaneFramingTest, AfterEvery4DBuildTheInfoBarAndThePanesShowTheModel)
@@ -692,7 +702,8 @@ TEST_F(PaneFramingTest, AfterEvery4DBuildTheInfoBarAndThePanesShowTheModel)
               }
           }}},
     };
-    ExpectEveryConstructionShown("&4D", cases);
+    // The 4D menu's pop-ups set how panes project and cut the model: none makes one.
+    ExpectEveryConstructionShown({"&4D"}, cases);
 }
 
 // The 600-cell built on the program's own road, three times: the question answered in its window,
