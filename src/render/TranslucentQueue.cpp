@@ -60,10 +60,15 @@ void DrawQueuedTriangle(OpenGLView* view, const QueuedTriangle& t)
         return;
     }
     const int savedBlend = view->GetBlendMode();
-    // First the blended surface without highlights, then the highlights alone on top of it.
+    // First the blended surface without highlights, then the highlights alone on top of it. A picture
+    // that wraps round the model is drawn in smaller pieces than the highlights' triangle, whose depths
+    // differ from the triangle's in the last bit: the surface leaves the depth to the highlights, or
+    // they would fail the depth test in stripes across it.
     view->SetMaterialSpecular(0.0f);
     view->SetBlendMode(t.color[3] < 1.0f || alphaImage ? 2 : 0);
+    const bool depthMask = view->SetDepthMask(false);
     DrawTexturedTriangle(t.corners, t.normal, t.color, t.image, mapping, texPoints, 0);
+    view->SetDepthMask(depthMask);
     view->SetMaterialSpecular(0.5f);
     const float black[4] = {0.0f, 0.0f, 0.0f, t.color[3]};
     view->SetBlendMode(3);

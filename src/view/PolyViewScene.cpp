@@ -746,7 +746,9 @@ void CPolyView::OnGLDraw()
         DrawMeasurementsInCell(*poly);
     if (model4D && Is3D())
         Draw4DSelection(*poly);
-    if (Is3D() && (baseDrawn || dualDrawn) && !model4D)
+    // The user drags a picture in a stellation pane as in the model's.
+    const bool stellationShown = mViewType == kViewTypeUniStellation || mViewType == kViewTypeDualStellation;
+    if (Is3D() && (baseDrawn || dualDrawn || stellationShown) && !model4D)
         DrawWholeImage(*poly);
 
     // Planes through a pyramid's axis pass through the model: dotted where they are hidden.

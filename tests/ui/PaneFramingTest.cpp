@@ -1,17 +1,22 @@
 // Every pane is fitted when its model, its side, its nets or its cell change, as a library open fits
 // it: what the pane draws lies wholly inside it and fills a good part of it, after the change, after
 // its undo and after its redo. A 4D model stays inside its pane when turned in 4D, and a pane that
-// hides cells says so. Undo of a tour event gives back the panes' types.
+// hides cells says so. Undo of a tour event gives back the panes' types. Every construction of the
+// Poly and 4D menus leaves the Info bar counting the model shown and the panes framed as a fresh fit
+// frames it.
 
 #include "MainFrameFixture.h"
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
 #include "document/ModelRecord.h"
+#include "document/PolyApp.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
+#include "kernel/MemBlock.h"
 #include "kernel/NetTabSettings.h"
 #include "kernel/Paths.h"
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
 #include "kernel/TokenFile.h"
@@ -23,31 +28,52 @@
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
+#include "library/SceneFile.h"
 #include "model/Face.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "model/PolyTemplate.h"
 #include "operations/Augmenter.h"
+#include "operations/PutModels.h"
 #include "platform/CommandIds.h"
+#include "platform/CommandTable.h"
 #include "platform/DialogDriver.h"
 #include "platform/WindowPlacement.h"
+#include "platform/QuestionDialog.h"
+#include "platform/WxUserServices.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
 #include "render/OpenGLView.h"
+#include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "ui/AugmentDialog.h"
+#include "ui/Commands.h"
 #include "ui/InfoBar.h"
 #include "ui/KeyActions.h"
+#include "ui/MainFrame.h"
+#include "ui/PutModelsDialog.h"
+#include "ui/StretchDialog.h"
+#include "ui/WatermanDialog.h"
+#include "ui/ZonohedrifyDialog.h"
 #include "view/PaneFrame.h"
 #include "view/PolyView.h"
+
+#include <wx/checkbox.h>
+#include <wx/evtloop.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace pane_framing_test
 {
@@ -105,6 +131,15 @@ void ExpectFramed(const Drawn& d, const char* what)
         std::max(double(d.right - d.left) / double(d.width), double(d.top - d.bottom) / double(d.height));
     EXPECT_GT(fill, 0.33) << d.Describe();
 }
+
+// A construction of the Poly or 4D menu on one of three models: what the user did before it, then the
+// command as the user runs it, its dialog filled in and accepted.
+struct Construction
+{
+    std::vector<const char*> models;
+    std::function<void(size_t model)> prepare;  // may be null
+    std::function<void(size_t model)> step;
+};
 
 class PaneFramingTest : public MainFrameFixture
 {
@@ -168,6 +203,26 @@ protected:
         Pump();
         return ReadDrawn(View(pane));
     }
+    // The pane shows its model as a fresh fit does (F, as an open fits it): the drawing's box is the
+    // one the fit gives, so it lies inside the pane and fills as much of it.
+    void ExpectFramedAsFresh(size_t pane, const char* what)
+    {
+        SCOPED_TRACE(what);
+        const Drawn shown = Framing(pane);
+        View(pane)->RequestFit(1);
+        const Drawn fresh = Framing(pane);
+        ASSERT_FALSE(shown.Empty()) << "the pane is blank";
+        ASSERT_FALSE(fresh.Empty()) << "the pane is blank once fitted";
+        const int tolerance = std::max(3, std::max(fresh.width, fresh.height) / 50);
+        EXPECT_NEAR(shown.left, fresh.left, tolerance) << shown.Describe() << ", fitted " << fresh.Describe();
+        EXPECT_NEAR(shown.right, fresh.right, tolerance) << shown.Describe() << ", fitted " << fresh.Describe();
+        EXPECT_NEAR(shown.bottom, fresh.bottom, tolerance) << shown.Describe() << ", fitted " << fresh.Describe();
+        EXPECT_NEAR(shown.top, fresh.top, tolerance) << shown.Describe() << ", fitted " << fresh.Describe();
+        const double fill = std::max(double(shown.right - shown.left) / double(shown.width),
+                                     double(shown.top - shown.bottom) / double(shown.height));
+        EXPECT_GT(fill, 0.33) << shown.Describe();
+    }
+    void ExpectEveryConstructionShown(const std::vector<const char*>& menus, const std::map<int, Construction>& cases);
     void SaveCurrent(const char* name)
     {
         std::string temp;
@@ -514,40 +569,32 @@ std::map<std::string, int> InfoCounts(const wxTreeCtrl& tree)
 }
 }  // namespace
 
-// Each construction and 4D build on a few models: after it, after its undo and after its redo, the
-// Info bar counts what the model shown has, and both panes show it framed.
-TEST_F(PaneFramingTest, AfterEveryConstructionTheInfoBarAndThePanesShowTheModel)
+// The items of the menus that make a model: all but their checked settings and the steps through the
+// list.
+std::vector<int> ConstructionsOfMenus(const std::vector<const char*>& menus)
 {
-    struct Construction
+    std::vector<int> ids;
+    const CommandTable& table = GetCommandTable();
+    for (size_t i = 0; i < table.count; ++i)
     {
-        const char* name;
-        std::vector<const char*> models;
-        std::function<void()> step;
-    };
-    const Construction kConstructions[] = {
-        {"geodesic sphere", {"Icosahedron", "Octahedron", "Tetrahedron"},
-         [&] {
-             mServices.services.PushAnswer(2);
-             RunCommand(kCmdCreateGeodesicSphere);
-         }},
-        {"subdivided faces", {"Cube", "Dodecahedron", "Icosahedron"},
-         [&] {
-             mServices.services.PushAnswer(2);
-             RunCommand(kCmdSubdivideFaces);
-         }},
-        {"base model and dual", {"Cube", "Dodecahedron", "Tetrahedron"}, [&] { RunCommand(kCmdAddBaseAndDual); }},
-        {"variation", {"Snub Cube", "Snub Dodecahedron", "Rhombicuboctahedron"}, [&] { RunCommand(kCmdGoToVariation); }},
-        {"4D prism", {"Cube", "Dodecahedron", "Icosahedron"}, [&] { RunCommand(kCmdCreate4DPrism); }},
-        {"polychoron from its vertex figure", {"Cube", "Octahedron"}, [&] { RunCommand(kCmdCreatePolychoron); }},
-        // Triangles about the icosahedron, the second of the two sets offered: the 600-cell.
-        {"600-cell from its vertex figure", {"Icosahedron"},
-         [&] {
-             mServices.services.PushAnswer(1);
-             RunCommand(kCmdCreatePolychoron);
-             ASSERT_NE(Current().mPolytope, nullptr);
-             EXPECT_EQ(Current().mPolytope->mNumCells, 600);
-         }},
-    };
+        const CommandInfo& c = table.entries[i];
+        const bool listed = c.menuPath && std::any_of(menus.begin(), menus.end(), [&](const char* menu) {
+                                return std::strcmp(c.menuPath, menu) == 0;
+                            });
+        if (c.id == 0 || !c.text || !listed || c.update.checkable || c.id == kCmdPreviousPolyhedron ||
+            c.id == kCmdNextPolyhedron)
+            continue;
+        ids.push_back(c.id);
+    }
+    return ids;
+}
+
+// Each construction of the menu on three models: after it, after its undo and after its redo, the Info
+// bar counts what a fresh analysis of the model shown finds, and both panes show it framed. A menu item
+// with no case fails.
+void PaneFramingTest::ExpectEveryConstructionShown(const std::vector<const char*>& menus,
+                                                   const std::map<int, Construction>& cases)
+{
     wxAuiPaneInfo& bar = mFrame->GetDockManager().GetPane(mFrame->GetInfoBar());
     if (!bar.IsShown())
         RunCommand(kCmdModelInfo);
@@ -557,30 +604,52 @@ TEST_F(PaneFramingTest, AfterEveryConstructionTheInfoBarAndThePanesShowTheModel)
         Pump();
         InfoBar::UpdateIfNeeded();
         const std::map<std::string, int> rows = InfoCounts(*mFrame->GetInfoBar()->GetTree());
-        const Poly& poly = Current();
-        if (const Polytope4D* p = poly.mPolytope.get())
+        // A fresh analysis: the model shown, written as a file is and read back into a new model.
+        MemBlock block;
+        ASSERT_TRUE(WriteSceneToBuffer("fresh.orva", &Current(), 0, block));
+        Poly fresh;
+        PolyTemplate templ;
+        ASSERT_TRUE(ReadSceneFile("fresh.orva", &fresh, &templ, kSceneModelOnly | kSceneKeepSettings | kSceneNoMessages,
+                                  nullptr, &block, nullptr));
+        const auto row = [&](const char* what) { return rows.count(what) ? rows.at(what) : -1; };
+        if (const Polytope4D* p = fresh.mPolytope.get())
         {
-            EXPECT_EQ(rows.count("cells") ? rows.at("cells") : -1, p->mNumCells);
-            EXPECT_EQ(rows.count("vertices") ? rows.at("vertices") : -1, p->mNumVerts);
+            EXPECT_EQ(row("cells"), p->mNumCells);
+            EXPECT_EQ(row("vertices"), p->mNumVerts);
         }
         else
         {
-            EXPECT_EQ(rows.count("faces") ? rows.at("faces") : -1, poly.mFaces.mCount);
-            EXPECT_EQ(rows.count("edges") ? rows.at("edges") : -1, poly.mNumEdges);
-            EXPECT_EQ(rows.count("vertices") ? rows.at("vertices") : -1, poly.mVerts.mCount);
+            EXPECT_EQ(row("faces"), fresh.mFaces.mCount);
+            EXPECT_EQ(row("edges"), fresh.mNumEdges);
+            EXPECT_EQ(row("vertices"), fresh.mVerts.mCount);
         }
-        ExpectFramed(Framing(0), "model pane");
-        ExpectFramed(Framing(1), "net pane");
+        ExpectFramedAsFresh(0, "model pane");
+        ExpectFramedAsFresh(1, "net pane");
     };
-    for (const Construction& c : kConstructions)
-        for (const char* model : c.models)
+    const std::vector<int> ids = ConstructionsOfMenus(menus);
+    ASSERT_FALSE(ids.empty()) << menus.front();
+    for (const auto& [id, c] : cases)
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << GetCommandMenuText(id) << " is not in the menu";
+    for (int id : ids)
+    {
+        const std::string name = GetCommandMenuText(id);
+        const auto found = cases.find(id);
+        if (found == cases.end())
         {
-            SCOPED_TRACE(std::string(c.name) + " on the " + model);
-            Open(model);
+            ADD_FAILURE() << name << " has no case";
+            continue;
+        }
+        const Construction& c = found->second;
+        for (size_t k = 0; k < c.models.size(); ++k)
+        {
+            SCOPED_TRACE(name + " on the " + c.models[k]);
+            Open(c.models[k]);
             SetTypes(kViewTypePoly, kViewTypeNet2D);
+            if (c.prepare)
+                c.prepare(k);
             ClearUndoList();
             mServices.services.Clear();
-            c.step();
+            c.step(k);
             ASSERT_TRUE(CanUndo());
             EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
             expectShown("built");
@@ -589,6 +658,209 @@ TEST_F(PaneFramingTest, AfterEveryConstructionTheInfoBarAndThePanesShowTheModel)
             RunCommand(kCmdRedo);
             expectShown("redone");
         }
+    }
+}
+
+TEST_F(PaneFramingTest, AfterEveryPolyMenuConstructionTheInfoBarAndThePanesShowTheModel)
+{
+    const auto withDialog = [&](int command, std::function<void(wxDialog&)> fill) {
+        DialogDriver driver({[fill](wxDialog& top) {
+            fill(top);
+            DialogDriver::Click(top.FindWindow(wxID_OK));
+            return true;
+        }});
+        RunCommand(command);
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(driver.StepsDone(), 1u);
+    };
+    const auto accept = [](wxDialog&) {};
+    const auto selectFirstFace = [&] { Current().SelectElement(Current().mFaces.mFirst, false); };
+    const auto compound = [&](size_t) { RunCommand(kCmdAddBaseAndDual); };
+    // Drawn out along an axis: no face is regular, as the model was.
+    const auto stretch = [&](size_t) {
+        withDialog(kCmdStretch, [](wxDialog& top) {
+            auto& dialog = dynamic_cast<StretchDialog&>(top);
+            dialog.DirectionRadio(0)->SetValue(true);
+            dialog.ModeRadio(0)->SetValue(true);
+            dialog.ValueBox()->SetValue("1.3");
+        });
+    };
+    const std::vector<const char*> platonic = {"Cube", "Dodecahedron", "Icosahedron"};
+    const std::vector<const char*> stars = {"Great Icosahedron", "Small Stellated Dodecahedron",
+                                            "Great Dodecahedron"};
+    const std::vector<const char*> offCentre = {"Square Pyramid", "Triangular Cupola", "Pentagonal Rotunda"};
+    const std::vector<const char*> chiral = {"Snub Cube", "Snub Dodecahedron", "Pentagonal Icositetrahedron"};
+    const std::map<int, Construction> cases = {
+        // Root 2 about a lattice point, the third in 4D.
+        {kCmdCreateWatermanPolyhedron,
+         {{"Cube", "Octahedron", "Icosahedron"}, nullptr,
+          [&](size_t k) {
+              withDialog(kCmdCreateWatermanPolyhedron, [k](wxDialog& top) {
+                  auto& dialog = dynamic_cast<WatermanDialog&>(top);
+                  dialog.RootBox()->SetValue("2");
+                  dialog.CentreButton(0)->SetValue(true);
+                  dialog.FourDBox()->SetValue(k == 2);
+              });
+          }}},
+        {kCmdCreateTorus, {platonic, nullptr, [&](size_t) { withDialog(kCmdCreateTorus, accept); }}},
+        {kCmdCreateBlock, {platonic, nullptr, [&](size_t) { withDialog(kCmdCreateBlock, accept); }}},
+        {kCmdCreateGeodesicSphere,
+         {{"Icosahedron", "Octahedron", "Tetrahedron"}, nullptr,
+          [&](size_t) {
+              mServices.services.PushAnswer(2);
+              RunCommand(kCmdCreateGeodesicSphere);
+          }}},
+        {kCmdSubdivideFaces,
+         {platonic, nullptr,
+          [&](size_t) {
+              mServices.services.PushAnswer(2);
+              RunCommand(kCmdSubdivideFaces);
+          }}},
+        {kCmdZonohedrify,
+         {platonic, nullptr,
+          [&](size_t) {
+              withDialog(kCmdZonohedrify,
+                         [](wxDialog& top) { dynamic_cast<ZonohedrifyDialog&>(top).ModeButton(0)->SetValue(true); });
+          }}},
+        {kCmdProjectOntoSphere,
+         {{"Rhombic Dodecahedron", "Rhombic Triacontahedron", "Pentakis Dodecahedron"}, nullptr,
+          [&](size_t) { RunCommand(kCmdProjectOntoSphere); }}},
+        // Pyramids on a face, the preview accepted with Enter.
+        {kCmdAugmentPolyhedron,
+         {{"Dodecahedron", "Cube", "Icosahedron"}, nullptr,
+          [&](size_t) {
+              GetFaceStellation(Current())->SetSelectedFace(Current().mFaces.mFirst);
+              withDialog(kCmdAugmentPolyhedron, accept);
+              // The preview is seen before it is accepted.
+              Framing(0);
+              EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
+          }}},
+        {kCmdPutModelsOnFaces,
+         {{"Cube", "Octahedron", "Dodecahedron"}, nullptr,
+          [&](size_t) {
+              selectFirstFace();
+              withDialog(kCmdPutModelsOnFaces, [](wxDialog& top) {
+                  auto& dialog = dynamic_cast<PutModelsDialog&>(top);
+                  dialog.SymbolBox()->SetValue("Tetrahedron");
+                  dialog.ApplyButton(PutModelsOptions::kApplyAll)->SetValue(true);
+              });
+          }}},
+        {kCmdAddBaseAndDual,
+         {{"Cube", "Dodecahedron", "Tetrahedron"}, nullptr, [&](size_t) { RunCommand(kCmdAddBaseAndDual); }}},
+        {kCmdAddMirrorImage, {chiral, nullptr, [&](size_t) { RunCommand(kCmdAddMirrorImage); }}},
+        {kCmdDeleteCompoundPart,
+         {platonic, compound,
+          [&](size_t) {
+              selectFirstFace();
+              RunCommand(kCmdDeleteCompoundPart);
+          }}},
+        {kCmdKeepCompoundPart,
+         {platonic, compound,
+          [&](size_t) {
+              selectFirstFace();
+              RunCommand(kCmdKeepCompoundPart);
+          }}},
+        {kCmdCreateConvexHull, {stars, nullptr, [&](size_t) { RunCommand(kCmdCreateConvexHull); }}},
+        {kCmdCreateConvexCore, {stars, nullptr, [&](size_t) { RunCommand(kCmdCreateConvexCore); }}},
+        {kCmdMakeFacesRegular, {platonic, stretch, [&](size_t) { RunCommand(kCmdMakeFacesRegular); }}},
+        // Models on a sphere whose vertices and edges lie unevenly about its centre.
+        {kCmdCentreAtVertexCentroid, {offCentre, nullptr, [&](size_t) { RunCommand(kCmdCentreAtVertexCentroid); }}},
+        {kCmdCentreAtEdgeCentroid, {offCentre, nullptr, [&](size_t) { RunCommand(kCmdCentreAtEdgeCentroid); }}},
+        {kCmdCentreAtCircumcentre, {offCentre, nullptr, [&](size_t) { RunCommand(kCmdCentreAtCircumcentre); }}},
+        {kCmdGoToVariation,
+         {{"Snub Cube", "Snub Dodecahedron", "Rhombicuboctahedron"}, nullptr,
+          [&](size_t) { RunCommand(kCmdGoToVariation); }}},
+    };
+    ExpectEveryConstructionShown({"&Poly", "&Poly>C&entre for Reciprocation"}, cases);
+}
+
+TEST_F(PaneFramingTest, AfterEvery4DBuildTheInfoBarAndThePanesShowTheModel)
+{
+    const std::vector<const char*> platonic = {"Cube", "Dodecahedron", "Tetrahedron"};
+    const auto typed = [&](int command, std::vector<const char*> texts) {
+        return [&, command, texts](size_t k) {
+            mServices.services.PushText(texts[k]);
+            RunCommand(command);
+        };
+    };
+    // A polytope to derive from: the prism on the model.
+    const auto prism = [&](size_t) { RunCommand(kCmdCreate4DPrism); };
+    // The normal truncation where a choice is asked for.
+    const auto derived = [&](int command) {
+        return [&, command](size_t) {
+            mServices.services.PushAnswer(0);
+            RunCommand(command);
+        };
+    };
+    const std::map<int, Construction> cases = {
+        {kCmdTruncate4D, {platonic, prism, derived(kCmdTruncate4D)}},
+        {kCmdRectify4D, {platonic, prism, derived(kCmdRectify4D)}},
+        {kCmdExpand4D, {platonic, prism, derived(kCmdExpand4D)}},
+        {kCmdCreateDuoprism, {platonic, nullptr, typed(kCmdCreateDuoprism, {"3 4", "5 5", "5/2 7"})}},
+        {kCmdCreateAntiduoprism, {platonic, nullptr, typed(kCmdCreateAntiduoprism, {"4", "5", "7"})}},
+        {kCmdCreateStepPrism, {platonic, nullptr, typed(kCmdCreateStepPrism, {"7 2", "9 2", "13 3"})}},
+        {kCmdCreate4DPrism,
+         {{"Cube", "Dodecahedron", "Icosahedron"}, nullptr, [&](size_t) { RunCommand(kCmdCreate4DPrism); }}},
+        // About the icosahedron the second set of triangles offered: the 600-cell.
+        {kCmdCreatePolychoron,
+         {{"Cube", "Octahedron", "Icosahedron"}, nullptr,
+          [&](size_t k) {
+              if (k == 2)
+                  mServices.services.PushAnswer(1);
+              RunCommand(kCmdCreatePolychoron);
+              ASSERT_NE(Current().mPolytope, nullptr);
+              if (k == 2)
+              {
+                  EXPECT_EQ(Current().mPolytope->mNumCells, 600);
+              }
+          }}},
+    };
+    // The 4D menu's pop-ups set how panes project and cut the model: none makes one.
+    ExpectEveryConstructionShown({"&4D"}, cases);
+}
+
+// The 600-cell built on the program's own road, three times: the question answered in its window,
+// the work under the progress window, the Info bar rebuilt by the program's idle work alone. Once the
+// events settle, the Info bar counts the 600-cell.
+TEST_F(PaneFramingTest, The600CellBuiltUnderTheProgressWindowIsCountedByTheInfoBar)
+{
+    wxAuiPaneInfo& bar = mFrame->GetDockManager().GetPane(mFrame->GetInfoBar());
+    if (!bar.IsShown())
+        RunCommand(kCmdModelInfo);
+    WxUserServices real;
+    UserServices* previous = SetServices(&real);
+    static int64_t now = 0;
+    const ProgressClock previousClock = SetProgressClock([] { return now += 2000; });
+    wxTheApp->Bind(wxEVT_IDLE, &CPolyApp::HandleIdleEvent);
+    const auto counts = [&](const char* what, int n) {
+        const std::map<std::string, int> rows = InfoCounts(*mFrame->GetInfoBar()->GetTree());
+        return rows.count(what) && rows.at(what) == n;
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Open("Icosahedron");
+        ASSERT_TRUE(PumpEventsUntil([&] { return counts("faces", 20); }));
+        ClearUndoList();
+        DialogDriver driver({DialogDriver::On<QuestionDialog>([](QuestionDialog& question) {
+            DialogDriver::Click(question.Button(1));
+        })});
+        // Run as a key's command is: in a handler the running event loop calls.
+        wxGUIEventLoop loop;
+        wxTheApp->CallAfter([&] {
+            RunCommand(kCmdCreatePolychoron);
+            loop.Exit();
+        });
+        loop.Run();
+        EXPECT_EQ(driver.StepsDone(), 1u);
+        ASSERT_NE(Current().mPolytope, nullptr);
+        ASSERT_EQ(Current().mPolytope->mNumCells, 600);
+        EXPECT_TRUE(PumpEventsUntil([&] { return counts("cells", 600) && counts("vertices", 120); }))
+            << "the Info bar never counted the 600-cell";
+    }
+    wxTheApp->Unbind(wxEVT_IDLE, &CPolyApp::HandleIdleEvent);
+    SetProgressClock(previousClock);
+    SetServices(previous);
 }
 
 // The net pane of a window made larger before anything was drawn shows the net fitted, as the

@@ -4,6 +4,7 @@
 #include "view/PaneFixture.h"
 
 #include "kernel/FaceImage.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "render/FreeImageInclude.h"
 #include "render/TextureImage.h"
@@ -12,6 +13,10 @@
 #include "document/UndoList.h"
 #include "model/FaceImagePlacement.h"
 #include "platform/CommandIds.h"
+#include "kernel/ViewTypes.h"
+#include "model/Poly.h"
+#include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
 
 #include <wx/uiaction.h>
 
@@ -85,6 +90,16 @@ protected:
             }
         }
         return best;
+    }
+
+    // The model's faces alone, without edges or vertices, on black in the first pane.
+    Poly* OpenFacesOnBlack(const char* name)
+    {
+        Poly* poly = OpenModel(name);
+        GetElementDisplayOptions().mShowEdges = false;
+        GetElementDisplayOptions().mShowVerts = false;
+        NewView::SetBackgroundColor(Pane(0), ColorRGB{0.0f, 0.0f, 0.0f});
+        return poly;
     }
 
     ImageOptions mOptions;
@@ -257,12 +272,9 @@ TEST_F(FaceImageDrawingTest, TheBackgroundImageFromAFileFillsItsQuad)
 
 TEST_F(FaceImageDrawingTest, ASphericalImageShowsNoSeam)
 {
-    Poly* poly = OpenModel("Icosahedron");
+    Poly* poly = OpenFacesOnBlack("Icosahedron");
     ASSERT_NE(poly, nullptr);
-    GetElementDisplayOptions().mShowEdges = false;
-    GetElementDisplayOptions().mShowVerts = false;
     CPolyView* pane = Pane(0);
-    NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
     // The seam of a spherical image runs down the model's back: look at it from there.
     pane->LookAlong(Vec3D{0, 0, -1}, true);
     const Frame model = DrawAndRead(pane);
@@ -499,6 +511,137 @@ TEST_F(FaceImageDrawingTest, ImageModeDragsMoveScaleAndTurnTheImageAndShowTheWho
     CPolyView::SetMouseMode(kMouseModeSelect);
     ShowWholeImage() = showWhole;
     SnapImageToEdges() = snap;
+    std::filesystem::remove(path);
+}
+
+// Single pixels lighter or darker than both neighbours in their row, and the pixels drawn (not black).
+struct Stripes
+{
+    int spikes = 0;
+    int drawn = 0;
+};
+
+Stripes CountStripes(const PaneFrame& f)
+{
+    Stripes s;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 1; x + 1 < f.width; ++x)
+        {
+            const auto level = [&](int at) { return f.At(at, y)[0] + f.At(at, y)[1] + f.At(at, y)[2]; };
+            const int a = level(x - 1), b = level(x), c = level(x + 1);
+            s.drawn += b > 0;
+            s.spikes += (b - a > 6 && b - c > 6) || (a - b > 6 && c - b > 6);
+        }
+    return s;
+}
+
+// A picture with see-through parts waits among the translucent triangles, which draw their surface and
+// then their highlights. Put on with a spherical projection, it is drawn in smaller pieces than the
+// triangle the highlights take: the faces show no stripes where the two fought for the depth, no more
+// than the same picture put on with a planar projection shows, in the model pane and in a stellation
+// pane, from two sides.
+TEST_F(FaceImageDrawingTest, ASphericalPictureWithSeeThroughPartsIsDrawnWithoutStripes)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "orvane-grey-alpha.png").string();
+    FIBITMAP* grey = FreeImage_Allocate(64, 48, 32);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            BYTE* p = FreeImage_GetScanLine(grey, y) + x * 4;
+            p[FI_RGBA_RED] = p[FI_RGBA_GREEN] = p[FI_RGBA_BLUE] = 160;
+            p[FI_RGBA_ALPHA] = x == 0 && y == 0 ? 128 : 255;
+        }
+    FreeImage_Save(FIF_PNG, grey, path.c_str(), 0);
+    FreeImage_Unload(grey);
+    struct Case
+    {
+        int paneType;
+        int stellationSteps;
+    };
+    for (const Case c : {Case{kViewTypePoly, 0}, Case{kViewTypeUniStellation, 3}})
+    {
+        SCOPED_TRACE(GetViewTypeName(c.paneType, false));
+        Stripes planar[2], spherical[2];
+        for (int projection : {1, 3})
+        {
+            Poly* poly = OpenFacesOnBlack("Icosahedron");
+            ASSERT_NE(poly, nullptr);
+            CPolyView* pane = Pane(0);
+            pane->SetViewType(c.paneType, false);
+            pane->Activate(true);
+            for (int i = 0; i < c.stellationSteps; ++i)
+                RunCommand(kCmdNextStellation);
+            poly->GetShownSide().mSelectedFace = poly->mFaces.mFirst;
+            ImageOptions& o = GetImageOptions();
+            o.projection = projection;
+            o.coloring = 1;
+            ASSERT_TRUE(ReadImageList(0, path));
+            FaceImage* image = poly->mFaces.mFirst->mImage.Get();
+            ASSERT_NE(image, nullptr);
+            ASSERT_TRUE(image->HasAlphaChannel());
+            poly->ApplyImageToFaces(image, poly->mFaces.mFirst, Poly::kImageScopeAllFaces);
+            poly->GetShownSide().mSelectedFace = nullptr;
+            int side = 0;
+            for (const Vec3D& from : {Vec3D{0.2, 0.1, 1.0}, Vec3D{1.0, 0.3, 0.2}})
+            {
+                TurnCameraToLookFrom(pane, from);
+                DrawAndRead(pane);
+                (projection == 1 ? planar : spherical)[side++] = CountStripes(DrawAndRead(pane));
+            }
+        }
+        for (int side = 0; side < 2; ++side)
+        {
+            ASSERT_GT(spherical[side].drawn, 10000);
+            EXPECT_LT(spherical[side].spikes, planar[side].spikes + spherical[side].drawn / 500)
+                << "side " << side << ": " << spherical[side].spikes << " stripe pixels, " << planar[side].spikes
+                << " with a planar projection, of " << spherical[side].drawn;
+        }
+    }
+    std::filesystem::remove(path);
+}
+
+// The whole image shows in Image Mode in the pane where the user drags it, a stellation pane too.
+TEST_F(FaceImageDrawingTest, TheWholeImageShowsInTheModelAndTheStellationPanes)
+{
+    const bool showWhole = ShowWholeImage();
+    Poly* poly = OpenModel("3.3.3.3");
+    ASSERT_NE(poly, nullptr);
+    Stellation* st = GetFaceStellation(*poly);
+    CreateStellation(*poly, st, kStellationBuilt);
+    ASSERT_TRUE(st->IsBuilt());
+    st->GoToFinal(false);
+    CPolyView* pane = Pane(0);
+    NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
+    FaceVert* face = poly->mFaces.mFirst;
+    poly->SelectElement(face, false);
+    const std::string path = WriteCheckerboard("orvane-checker-whole.png", 2, 16);
+    GetImageOptions().projection = 0;
+    ASSERT_TRUE(ReadImageList(0, path));
+    FaceImage* image = face->mImage.Get();
+    ASSERT_NE(image, nullptr);
+    // Larger than the star: the whole image reaches beyond it.
+    image->mHeight = 3.0 * poly->GetRadius();
+    RunCommand(kCmdModeImage);
+    ASSERT_EQ(GetMouseMode(), kMouseModeImage);
+    for (int type : {kViewTypePoly, kViewTypeUniStellation})
+    {
+        SCOPED_TRACE(GetViewTypeName(type, false));
+        pane->SetViewType(type, false);
+        pane->Activate(true);
+        TurnCameraToLookFrom(pane, face->GetNormal());
+        NewView::ClearMessage(pane);
+        ShowWholeImage() = false;
+        const PaneFrame plain = DrawAndRead(pane);
+        ShowWholeImage() = true;
+        const PaneFrame whole = DrawAndRead(pane);
+        int shown = 0;
+        for (int y = 0; y < whole.height; y += 2)
+            for (int x = 0; x < whole.width; x += 2)
+                shown += !plain.Covered(x, y) && whole.Covered(x, y);
+        EXPECT_GT(shown, 500) << "the background round the model is unchanged";
+    }
+    CPolyView::SetMouseMode(kMouseModeSelect);
+    ShowWholeImage() = showWhole;
     std::filesystem::remove(path);
 }
 
