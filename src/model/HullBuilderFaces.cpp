@@ -169,14 +169,15 @@ bool HullBuilder::RegionIsDisc(int region, const std::vector<int>& tris)
 
 bool HullBuilder::IsConvexCorner(int a, int b, int c, const Vec3D& normal, double tol) const
 {
-    // Convex, or reflex by no more than tol: the nearer of a and c lies within tol of the line of
-    // the other side.
+    // Convex, or reflex by no more than tol: a and c each lie within tol of the line of the other
+    // side. The nearer one alone let a sliver whose short side turns back at a wide angle join its
+    // neighbour: a face twisted by about tol, reflex at a corner that is no straight one to drop.
     const std::vector<Vec3D>& pts = *mPoints;
     Vec3D ab, bc, turn;
     Vec3Sub(ab, pts[b], pts[a]);
     Vec3Sub(bc, pts[c], pts[b]);
     Vec3Cross(turn, ab, bc);
-    return Vec3Dot(turn, normal) >= -tol * std::sqrt(std::max(Vec3LengthSq(ab), Vec3LengthSq(bc)));
+    return Vec3Dot(turn, normal) >= -tol * std::sqrt(std::min(Vec3LengthSq(ab), Vec3LengthSq(bc)));
 }
 
 bool HullBuilder::RingIsConvex(int region, double tol) const

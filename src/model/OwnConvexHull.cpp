@@ -258,14 +258,17 @@ bool FacePlane(Surface& s, int f, const Vec3D& faceNormal)
     return true;
 }
 
-// The face across the side bent down from the side's face, not lying in its plane.
+// The face across the side bent down from the side's face, not lying in its plane. A face the
+// engine merged within the tolerance is a little twisted, and its mean plane supports it no
+// better than that: a neighbour near-flat with it is measured from its outermost corner, as the
+// engine's own supporting plane would have it.
 bool SideBendsOut(const Surface& s, int side)
 {
     const int twin = s.twin[size_t(side)];
     const int f = s.face[size_t(side)], g = s.face[size_t(twin)];
     const Vec3D& normal = s.normal[size_t(f)];
     const double offset = s.offset[size_t(f)];
-    double deepest = 0.0;
+    double deepest = -kTol;
     // The twin's face beyond its two ends.
     for (int c = s.Next(s.Next(twin)); c != twin; c = s.Next(c))
     {
@@ -274,7 +277,14 @@ bool SideBendsOut(const Surface& s, int side)
             return false;
         deepest = std::max(deepest, depth);
     }
-    return f != g && deepest > kFlatTol;
+    if (f == g)
+        return false;
+    if (deepest > kFlatTol)
+        return true;
+    double top = offset;
+    for (int c = s.start[size_t(f)]; c < s.start[size_t(f) + 1]; ++c)
+        top = std::max(top, Vec3Dot(normal, s.pos[size_t(s.corner[size_t(c)])]));
+    return deepest + (top - offset) > kFlatTol;
 }
 
 // One step round a vertex: the face of a side leaving it, the side leaving it from the next face in

@@ -103,6 +103,18 @@ TEST(ConvexHullTest, HullsOfPointSets)
     // ends straight between (1, 1, -1) and the new point, and the top splits into two triangles.
     std::vector<Vec3D> extended = CubeCorners();
     extended.push_back({1, 1, 3});
+    // Two points inside each edge, four inside each face: runs of straight corners on the rings;
+    // then the same moved at random by a tenth of the tolerance, as a model written out rounded.
+    std::vector<Vec3D> lattice, noisyLattice;
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> noise(-0.1 * kTol, 0.1 * kTol);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y)
+            for (int z = 0; z < 4; ++z)
+            {
+                lattice.push_back({double(x), double(y), double(z)});
+                noisyLattice.push_back({x + noise(rng), y + noise(rng), z + noise(rng)});
+            }
 
     struct HullCase
     {
@@ -118,6 +130,8 @@ TEST(ConvexHullTest, HullsOfPointSets)
         {"cube with edge midpoints, face centres and centre", CubeGrid(), 8, 12, 6, 4},
         {"cube with a point within the tolerance of a corner", nearDuplicate, 8, 12, 6, 4},
         {"cube with a point beyond a corner on an edge's line", extended, 8, 13, 7, 0},
+        {"4 x 4 x 4 lattice", lattice, 8, 12, 6, 4},
+        {"4 x 4 x 4 lattice moved within the tolerance", noisyLattice, 8, 12, 6, 4},
     };
     for (const HullCase& c : kCases)
     {

@@ -1,7 +1,9 @@
+#include "HullChecks.h"
 #include "SolidModels.h"
 #include "SolidPoints.h"
 #include "SymmetryChecks.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/Tolerance.h"
 #include "model/ConvexHull.h"
 #include "model/OwnConvexHull.h"
 #include "model/SimplePoly.h"
@@ -221,6 +223,102 @@ TEST(OwnConvexHullTest, AHullWithACornerAlmostFlatServesAsItsOwn)
     ASSERT_TRUE(group);
     EXPECT_TRUE(reflection);
     EXPECT_EQ(CountOperations(*group, true), 8);
+}
+
+// Points of the unit sphere a few thousandths apart, as in the hull of a million of them: the
+// triangles between them lie within the tolerance of their neighbours' planes, and a sliver with a
+// side some fifty times shorter than its others turns back from its neighbour's plane at a wide
+// angle. The hull is sound, every corner of every face turns the face's way (none straight, none
+// turned back, as a face merged from the sliver and its neighbour was), and the hull serves as its
+// own, so the search takes it as it is. In the third, a face merged within the tolerance is a little
+// twisted, and a triangle beside it rises above the mean plane of its corners while it bends out
+// from the face's outermost corner.
+TEST(OwnConvexHullTest, AHullOfCloseSpherePointsHasStrictlyConvexFacesAndServesAsItsOwn)
+{
+    ScopedScriptedServices services;
+    const std::vector<std::vector<Vec3D>> patches = {
+        {{-0.49686708518082939, -0.024348615184463018, -0.86748501116878396},
+         {-0.49294212438786694, -0.026832480097150571, -0.86964825074038565},
+         {-0.49924447267023131, -0.024257562340750789, -0.86612154295890098},
+         {-0.4919335132088265, -0.018036751681339294, -0.87044591685572692},
+         {-0.49655601844087355, -0.01723182560722428, -0.86783361581376239},
+         {-0.49456202826499918, -0.0193192365594301, -0.8689275961190156},
+         {-0.49004024303328542, -0.021779192576255959, -0.87142769463599501},
+         {-0.49565925592262211, -0.024869327834715675, -0.86816094046627212},
+         {-0.4957878766910932, -0.021763430911089732, -0.8681709131277755},
+         {-0.49861110818788346, -0.023604993873817079, -0.86650433758629741},
+         {-0.49278669354061411, -0.020648632264701303, -0.86990511474235288},
+         {-0.4957902754072982, -0.021706229161279775, -0.8681709753425032}},
+        {{-0.20302915800194477, 0.9437204714549946, 0.26109544760065084},
+         {-0.20441567089163112, 0.94254854479095462, 0.26422807232839268},
+         {-0.20719658431747121, 0.94243583036101009, 0.26245815113828408},
+         {-0.2021891567280435, 0.94160352840069406, 0.26926258597318387},
+         {-0.204799884788088, 0.9418462959523265, 0.26642552804051756},
+         {-0.20680604285158083, 0.94282944704495941, 0.26135013760273096},
+         {-0.20408869347318895, 0.9433618741126214, 0.26156486703517667},
+         {-0.2066614842600262, 0.94209321650848044, 0.26410490781533807},
+         {-0.20774519107629022, 0.94073246212921713, 0.26807530710786565},
+         {-0.20682936776705446, 0.94242399145233025, 0.26279009297182121},
+         {-0.20655659800722517, 0.94169964321980681, 0.26558643372614177},
+         {-0.20448039604121848, 0.94341523778838932, 0.26106600074215558},
+         {-0.2061244497640681, 0.94211888563057555, 0.26443282048123812},
+         {-0.20450078403199634, 0.94252719986846201, 0.26423835232307752},
+         {-0.20527434857132948, 0.9426066024588603, 0.26335382059043783},
+         {-0.20643014024809592, 0.94107634373562743, 0.26788413999028521}},
+        {{-0.26769776618984703, 0.19120438658711925, -0.94434039865231301},
+         {-0.26883475419645864, 0.19627384325196956, -0.94297638008129914},
+         {-0.26642465362775675, 0.19450601690148259, -0.94402611898636057},
+         {-0.26900307881666191, 0.18639249604421676, -0.94493131020490773},
+         {-0.26282026777688505, 0.19120750516390148, -0.94570883300024389},
+         {-0.26625763282916265, 0.19252512431389798, -0.94447919483074316},
+         {-0.26328551098712816, 0.19098758175785197, -0.9456238593217362},
+         {-0.26852878753714648, 0.19274632883859319, -0.94379083645852113},
+         {-0.27062878129293411, 0.19116251861043054, -0.94351309170271613},
+         {-0.26768999145042699, 0.19126807007682892, -0.94432970611241263},
+         {-0.26692987104621696, 0.19244731824982081, -0.94430528625106314},
+         {-0.26745128742056423, 0.19036729174859021, -0.94457932599088257}},
+    };
+    for (size_t i = 0; i < patches.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        // The point opposite the patch closes the hull round the centre, as the whole sphere would.
+        std::vector<Vec3D> points = patches[i];
+        Vec3D opposite;
+        for (const Vec3D& p : points)
+            Vec3AddTo(opposite, p);
+        ASSERT_TRUE(Vec3Normalize(opposite));
+        Vec3Scale(opposite, opposite, -1.0);
+        points.push_back(opposite);
+        std::unique_ptr<SimplePoly> model = HullOf(points);
+        ASSERT_TRUE(model);
+        CheckSoundHull(*model, &points, kTol);
+        for (int fi = 0; fi < model->mNumFaces; ++fi)
+        {
+            const SimpleFace& f = model->mFaces[fi];
+            // The normal of the corners' own order: a convex face turns its way at every corner.
+            Vec3D normal;
+            for (int k = 0; k < f.mNum; ++k)
+            {
+                Vec3D cross;
+                Vec3Cross(cross, f.GetVert(k)->mPos, f.GetVert((k + 1) % f.mNum)->mPos);
+                Vec3AddTo(normal, cross);
+            }
+            ASSERT_TRUE(Vec3Normalize(normal));
+            for (int k = 0; k < f.mNum; ++k)
+            {
+                const Vec3D& a = f.GetVert((k + f.mNum - 1) % f.mNum)->mPos;
+                const Vec3D& b = f.GetVert(k)->mPos;
+                const Vec3D& c = f.GetVert((k + 1) % f.mNum)->mPos;
+                Vec3D in, out, turn;
+                Vec3Sub(in, b, a);
+                Vec3Sub(out, c, b);
+                Vec3Cross(turn, in, out);
+                EXPECT_GT(Vec3Dot(turn, normal), kTol * Vec3Length(in) * Vec3Length(out))
+                    << "face " << fi << " corner " << k << " of " << f.mNum;
+            }
+        }
+        EXPECT_TRUE(OwnConvexHull(*model));
+    }
 }
 
 // A model that is not its own hull, whatever its flag says, gets no copy and no marks, and the
