@@ -751,6 +751,83 @@ void ClipEars(std::vector<int> poly, const std::vector<Vec2D>& at, double tol, s
         out.push_back({poly[0], poly[1], poly[2]});
 }
 
+// The patches' corners in cells about as wide as a typical side, to find those near a side by
+// walking the cells along it: sorting by one axis alone leaves every corner of a star's crowded
+// middle in range of every long side.
+class SideGrid
+{
+public:
+    SideGrid(const std::vector<Vec3D>& points, const std::vector<Patch>& patches, double join)
+    {
+        double total = 0.0;
+        size_t sides = 0;
+        for (const Patch& patch : patches)
+            for (size_t k = 0; k < patch.ring.size(); ++k)
+            {
+                total += Length(Minus(points[size_t(patch.ring[(k + 1) % patch.ring.size()])],
+                                      points[size_t(patch.ring[k])]));
+                ++sides;
+            }
+        // Twice the join at least: a corner within the join of a side then lies in a cell next to
+        // one of the side's sample points, half a cell apart.
+        mCell = std::max(2.0 * join, sides ? total / double(sides) : 0.0);
+        if (!(mCell > 0.0))
+            mCell = 1.0;
+        std::vector<std::pair<uint64_t, int>> keyed;
+        keyed.reserve(points.size());
+        for (size_t i = 0; i < points.size(); ++i)
+            keyed.emplace_back(KeyOf(points[i]), int(i));
+        std::sort(keyed.begin(), keyed.end());
+        mOrder.reserve(keyed.size());
+        for (size_t i = 0; i < keyed.size();)
+        {
+            size_t j = i;
+            while (j < keyed.size() && keyed[j].first == keyed[i].first)
+                mOrder.push_back(keyed[j++].second);
+            mRuns.emplace(keyed[i].first, std::make_pair(i, j));
+            i = j;
+        }
+    }
+
+    // Every corner in the cells next to points half a cell apart along a to b; some more than once.
+    template <typename F>
+    void VisitAlong(const Vec3D& a, const Vec3D& b, F visit) const
+    {
+        const int steps = 1 + int(std::ceil(2.0 * Length(Minus(b, a)) / mCell));
+        int64_t last[3] = {INT64_MIN, INT64_MIN, INT64_MIN};
+        for (int i = 0; i <= steps; ++i)
+        {
+            const Vec3D p = Plus(a, Times(Minus(b, a), double(i) / double(steps)));
+            const int64_t c[3] = {Cell(p.x), Cell(p.y), Cell(p.z)};
+            if (c[0] == last[0] && c[1] == last[1] && c[2] == last[2])
+                continue;
+            std::copy(c, c + 3, last);
+            for (int64_t dx = -1; dx <= 1; ++dx)
+                for (int64_t dy = -1; dy <= 1; ++dy)
+                    for (int64_t dz = -1; dz <= 1; ++dz)
+                    {
+                        const auto run = mRuns.find(Key(c[0] + dx, c[1] + dy, c[2] + dz));
+                        if (run == mRuns.end())
+                            continue;
+                        for (size_t k = run->second.first; k < run->second.second; ++k)
+                            visit(mOrder[k]);
+                    }
+        }
+    }
+
+private:
+    int64_t Cell(double x) const { return int64_t(std::floor(x / mCell)); }
+    static uint64_t Key(int64_t x, int64_t y, int64_t z)
+    {
+        return (uint64_t(x) * 73856093u) ^ (uint64_t(y) * 19349663u) ^ (uint64_t(z) * 83492791u);
+    }
+    uint64_t KeyOf(const Vec3D& p) const { return Key(Cell(p.x), Cell(p.y), Cell(p.z)); }
+
+    double mCell = 1.0;
+    std::vector<int> mOrder;
+    std::unordered_map<uint64_t, std::pair<size_t, size_t>> mRuns;
+};
+
 // The closed loops of directed edges (each used once), parted where loops touch at a corner by
 // taking, at each corner, the first edge out clockwise from the way back.
 std::vector<std::vector<int>> TraceLoops(const std::vector<std::pair<int, int>>& edges, const std::vector<Vec2D>& at)
@@ -982,22 +1059,28 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
         std::vector<std::vector<Patch*>> patchesOf(groups.size());
         for (Patch& patch : patches)
             patchesOf[size_t(patch.group)].push_back(&patch);
-        std::vector<int> byX;
+        const SideGrid grid(points, patches, join);
+        // A corner may join a side when it is one of its plane's or of a near plane's: marked with
+        // the plane's number, and with the side's so that a corner met in two cells counts once.
+        std::vector<size_t> allowed(points.size(), SIZE_MAX), seen(points.size(), SIZE_MAX);
+        size_t sideSerial = 0, patchesDone = 0;
+        std::vector<std::pair<double, int>> between;
         for (size_t gi = 0; gi < groups.size(); ++gi)
         {
-            if ((gi & 255u) == 255u && stopped(0.5 + 0.1 * double(gi) / double(groups.size())))
-                return nullptr;
             std::vector<int>& others = nearGroups[gi];
             std::sort(others.begin(), others.end());
             others.erase(std::unique(others.begin(), others.end()), others.end());
-            byX = cornersOf[gi];
+            for (const int c : cornersOf[gi])
+                allowed[size_t(c)] = gi;
             for (const int h : others)
-                byX.insert(byX.end(), cornersOf[size_t(h)].begin(), cornersOf[size_t(h)].end());
-            std::sort(byX.begin(), byX.end());
-            byX.erase(std::unique(byX.begin(), byX.end()), byX.end());
-            std::sort(byX.begin(), byX.end(), [&](int i, int j) { return points[size_t(i)].x < points[size_t(j)].x; });
+                for (const int c : cornersOf[size_t(h)])
+                    allowed[size_t(c)] = gi;
             for (Patch* patch : patchesOf[gi])
             {
+                // A star's planes crowd round its centre: the check goes by patches, not by planes.
+                if ((++patchesDone & 63u) == 0 &&
+                    stopped(0.5 + 0.1 * double(patchesDone) / double(patches.size())))
+                    return nullptr;
                 std::vector<int> full;
                 const std::vector<int>& ring = patch->ring;
                 for (size_t k = 0; k < ring.size(); ++k)
@@ -1007,22 +1090,19 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
                     full.push_back(ia);
                     const Vec3D ab = Minus(b, a);
                     const double len2 = Dot(ab, ab);
-                    const double x0 = std::min(a.x, b.x) - join, x1 = std::max(a.x, b.x) + join;
-                    auto it = std::lower_bound(byX.begin(), byX.end(), x0,
-                                               [&](int i, double x) { return points[size_t(i)].x < x; });
-                    std::vector<std::pair<double, int>> between;
-                    for (; it != byX.end() && points[size_t(*it)].x <= x1; ++it)
-                    {
-                        const int ic = *it;
-                        if (ic == ia || ic == ib)
-                            continue;
+                    between.clear();
+                    ++sideSerial;
+                    grid.VisitAlong(a, b, [&](int ic) {
+                        if (ic == ia || ic == ib || allowed[size_t(ic)] != gi || seen[size_t(ic)] == sideSerial)
+                            return;
+                        seen[size_t(ic)] = sideSerial;
                         const Vec3D ac = Minus(points[size_t(ic)], a);
                         const double s = Dot(ac, ab) / len2;
                         if (s <= 0.0 || s >= 1.0)
-                            continue;
+                            return;
                         if (Length(Minus(ac, Times(ab, s))) <= join)
                             between.emplace_back(s, ic);
-                    }
+                    });
                     std::sort(between.begin(), between.end());
                     for (const auto& [s, ic] : between)
                         full.push_back(ic);

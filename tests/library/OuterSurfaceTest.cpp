@@ -1,4 +1,7 @@
 #include "library/OuterSurface.h"
+#include "kernel/Progress.h"
+#include "kernel/ScriptedServices.h"
+#include "kernel/UserServices.h"
 #include "model/SimplePoly.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +247,45 @@ TEST(OuterSurfaceTest, SimpleAndOpenSurfacesAreLeftAsTheyAre)
     // Each cube runs it once each way.
     EXPECT_EQ(facts.edgesRunTwice, 2);
     EXPECT_NEAR(facts.volume, 2.0, 1e-9);
+}
+
+// Many crossing faces in few planes: every stage of the work, joining the patches' sides included,
+// moves the progress bar, and a Cancel seen there ends the work at once with nothing made.
+TEST(OuterSurfaceTest, EveryStageAnswersTheProgressWindowAndStopsAtItsCancel)
+{
+    const std::unique_ptr<SimplePoly> input = Triangles(CubesTurnedAboutZ(12));
+    static int64_t now = 0;
+    const ProgressClock previous = SetProgressClock([] { return now += 2000; });
+    // The sides are joined from half way to six tenths of the bar.
+    const auto joiningSides = [](const ProgressDisplay& d) {
+        return d.setBar && d.barPosition > kProgressBarRange / 2 && d.barPosition < kProgressBarRange * 6 / 10;
+    };
+    int pumpWhileJoining = -1;
+    {
+        ScopedScriptedServices scripted;
+        std::vector<size_t> updatesBeforePump;
+        scripted.services.onPump = [&] { updatesBeforePump.push_back(scripted.services.progressUpdates.size()); };
+        ProgressScope progress;
+        bool cancelled = true;
+        ASSERT_NE(MakeOuterSurface(*input, &cancelled), nullptr);
+        EXPECT_FALSE(cancelled);
+        const std::vector<ProgressDisplay>& shown = scripted.services.progressUpdates;
+        for (size_t pump = 0; pump < updatesBeforePump.size() && pumpWhileJoining < 0; ++pump)
+            if (updatesBeforePump[pump] < shown.size() && joiningSides(shown[updatesBeforePump[pump]]))
+                pumpWhileJoining = int(pump);
+    }
+    ASSERT_GE(pumpWhileJoining, 0) << "joining the sides never moved the bar";
+    {
+        ScopedScriptedServices scripted;
+        scripted.services.cancelAtPump = pumpWhileJoining;
+        ProgressScope progress;
+        bool cancelled = false;
+        EXPECT_EQ(MakeOuterSurface(*input, &cancelled), nullptr);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(scripted.services.progressPumps, pumpWhileJoining + 1) << "work went on after the cancel";
+        EXPECT_FALSE(InProgress());
+    }
+    SetProgressClock(previous);
 }
 }  // namespace
 }  // namespace outer_surface_test
