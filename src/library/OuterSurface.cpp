@@ -768,8 +768,6 @@ public:
                                       points[size_t(patch.ring[k])]));
                 ++sides;
             }
-        // Twice the join at least: a corner within the join of a side then lies in a cell next to
-        // one of the side's sample points, half a cell apart.
         mCell = std::max(2.0 * join, sides ? total / double(sides) : 0.0);
         if (!(mCell > 0.0))
             mCell = 1.0;
@@ -789,29 +787,40 @@ public:
         }
     }
 
-    // Every corner in the cells next to points half a cell apart along a to b; some more than once.
+    // Every corner in the cells that the side, widened by the join, passes through: the side in
+    // pieces no longer than a cell, each piece's box of cells. A corner may come more than once.
     template <typename F>
-    void VisitAlong(const Vec3D& a, const Vec3D& b, F visit) const
+    void VisitAlong(const Vec3D& a, const Vec3D& b, double join, F visit)
     {
-        const int steps = 1 + int(std::ceil(2.0 * Length(Minus(b, a)) / mCell));
-        int64_t last[3] = {INT64_MIN, INT64_MIN, INT64_MIN};
-        for (int i = 0; i <= steps; ++i)
+        const int pieces = std::max(1, int(std::ceil(Length(Minus(b, a)) / mCell)));
+        mVisited.clear();
+        for (int i = 0; i < pieces; ++i)
         {
-            const Vec3D p = Plus(a, Times(Minus(b, a), double(i) / double(steps)));
-            const int64_t c[3] = {Cell(p.x), Cell(p.y), Cell(p.z)};
-            if (c[0] == last[0] && c[1] == last[1] && c[2] == last[2])
+            const Vec3D p = Plus(a, Times(Minus(b, a), double(i) / double(pieces)));
+            const Vec3D q = Plus(a, Times(Minus(b, a), double(i + 1) / double(pieces)));
+            int64_t lo[3], hi[3];
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                lo[axis] = Cell(std::min(p[axis], q[axis]) - join);
+                hi[axis] = Cell(std::max(p[axis], q[axis]) + join);
+            }
+            for (int64_t x = lo[0]; x <= hi[0]; ++x)
+                for (int64_t y = lo[1]; y <= hi[1]; ++y)
+                    for (int64_t z = lo[2]; z <= hi[2]; ++z)
+                        mVisited.push_back(Key(x, y, z));
+        }
+        if (pieces > 1)
+        {
+            std::sort(mVisited.begin(), mVisited.end());
+            mVisited.erase(std::unique(mVisited.begin(), mVisited.end()), mVisited.end());
+        }
+        for (const uint64_t key : mVisited)
+        {
+            const auto run = mRuns.find(key);
+            if (run == mRuns.end())
                 continue;
-            std::copy(c, c + 3, last);
-            for (int64_t dx = -1; dx <= 1; ++dx)
-                for (int64_t dy = -1; dy <= 1; ++dy)
-                    for (int64_t dz = -1; dz <= 1; ++dz)
-                    {
-                        const auto run = mRuns.find(Key(c[0] + dx, c[1] + dy, c[2] + dz));
-                        if (run == mRuns.end())
-                            continue;
-                        for (size_t k = run->second.first; k < run->second.second; ++k)
-                            visit(mOrder[k]);
-                    }
+            for (size_t k = run->second.first; k < run->second.second; ++k)
+                visit(mOrder[k]);
         }
     }
 
@@ -826,6 +835,7 @@ private:
     double mCell = 1.0;
     std::vector<int> mOrder;
     std::unordered_map<uint64_t, std::pair<size_t, size_t>> mRuns;
+    std::vector<uint64_t> mVisited;
 };
 
 // The closed loops of directed edges (each used once), parted where loops touch at a corner by
@@ -1059,7 +1069,7 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
         std::vector<std::vector<Patch*>> patchesOf(groups.size());
         for (Patch& patch : patches)
             patchesOf[size_t(patch.group)].push_back(&patch);
-        const SideGrid grid(points, patches, join);
+        SideGrid grid(points, patches, join);
         // A corner may join a side when it is one of its plane's or of a near plane's: marked with
         // the plane's number, and with the side's so that a corner met in two cells counts once.
         std::vector<size_t> allowed(points.size(), SIZE_MAX), seen(points.size(), SIZE_MAX);
@@ -1092,7 +1102,7 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
                     const double len2 = Dot(ab, ab);
                     between.clear();
                     ++sideSerial;
-                    grid.VisitAlong(a, b, [&](int ic) {
+                    grid.VisitAlong(a, b, join, [&](int ic) {
                         if (ic == ia || ic == ib || allowed[size_t(ic)] != gi || seen[size_t(ic)] == sideSerial)
                             return;
                         seen[size_t(ic)] = sideSerial;
