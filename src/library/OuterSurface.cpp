@@ -466,14 +466,17 @@ uint64_t EdgeKey(int a, int b)
     return uint64_t(std::min(a, b)) << 32 | uint64_t(std::max(a, b));
 }
 
-// The patches round every edge, in order of their angle about it.
-std::unordered_map<uint64_t, std::vector<Arm>> ArmsRoundEdges(const std::vector<Patch>& patches,
-                                                              const std::vector<Group>& groups,
-                                                              const std::vector<Vec3D>& points)
+// The patches round every edge, in order of their angle about it. False when stopped, which is
+// asked every so many patches with the share of them done.
+template <typename Stop>
+bool ArmsRoundEdges(const std::vector<Patch>& patches, const std::vector<Group>& groups,
+                    const std::vector<Vec3D>& points, Stop stopped,
+                    std::unordered_map<uint64_t, std::vector<Arm>>& arms)
 {
-    std::unordered_map<uint64_t, std::vector<Arm>> arms;
     for (size_t p = 0; p < patches.size(); ++p)
     {
+        if ((p & 63u) == 63u && stopped(double(p) / double(patches.size())))
+            return false;
         const std::vector<int>& ring = patches[p].ring;
         for (size_t k = 0; k < ring.size(); ++k)
         {
@@ -498,7 +501,7 @@ std::unordered_map<uint64_t, std::vector<Arm>> ArmsRoundEdges(const std::vector<
     }
     for (auto& [key, list] : arms)
         std::sort(list.begin(), list.end(), [](const Arm& a, const Arm& b) { return a.angle < b.angle; });
-    return arms;
+    return true;
 }
 
 // Whether the triangles are one closed surface, each edge (its ends welded) in exactly two
@@ -1131,7 +1134,9 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
     // The outer surface is where open space far away meets the patches: walked from a side it
     // reaches in a straight line, round every edge to the next patch that space meets. Such a
     // walk needs no inside or outside of the faces, so one-sided models and hemipolyhedra go too.
-    const std::unordered_map<uint64_t, std::vector<Arm>> arms = ArmsRoundEdges(patches, groups, points);
+    std::unordered_map<uint64_t, std::vector<Arm>> arms;
+    if (!ArmsRoundEdges(patches, groups, points, [&](double f) { return stopped(0.6 + 0.1 * f); }, arms))
+        return nullptr;
     UnionFind linked(patches.size());
     for (const auto& [key, list] : arms)
     {

@@ -249,40 +249,55 @@ TEST(OuterSurfaceTest, SimpleAndOpenSurfacesAreLeftAsTheyAre)
     EXPECT_NEAR(facts.volume, 2.0, 1e-9);
 }
 
-// Many crossing faces in few planes: every stage of the work, joining the patches' sides included,
-// moves the progress bar, and a Cancel seen there ends the work at once with nothing made.
+// Many crossing faces in few planes: every stage of the work moves the progress bar, and a Cancel
+// seen in any of them ends the work at once with nothing made.
 TEST(OuterSurfaceTest, EveryStageAnswersTheProgressWindowAndStopsAtItsCancel)
 {
+    struct Stage
+    {
+        const char* name;
+        double from, to;  // its share of the bar
+    };
+    const Stage kStages[] = {
+        {"cutting the triangles", 0.0, 0.5},
+        {"joining the patches' sides", 0.5, 0.6},
+        {"ordering the patches round their edges", 0.6, 0.7},
+    };
     const std::unique_ptr<SimplePoly> input = Triangles(CubesTurnedAboutZ(12));
     static int64_t now = 0;
     const ProgressClock previous = SetProgressClock([] { return now += 2000; });
-    // The sides are joined from half way to six tenths of the bar.
-    const auto joiningSides = [](const ProgressDisplay& d) {
-        return d.setBar && d.barPosition > kProgressBarRange / 2 && d.barPosition < kProgressBarRange * 6 / 10;
-    };
-    int pumpWhileJoining = -1;
+    std::vector<int> updatesBeforePump;
+    std::vector<ProgressDisplay> shown;
     {
         ScopedScriptedServices scripted;
-        std::vector<size_t> updatesBeforePump;
-        scripted.services.onPump = [&] { updatesBeforePump.push_back(scripted.services.progressUpdates.size()); };
+        scripted.services.onPump = [&] { updatesBeforePump.push_back(int(scripted.services.progressUpdates.size())); };
         ProgressScope progress;
         bool cancelled = true;
         ASSERT_NE(MakeOuterSurface(*input, &cancelled), nullptr);
         EXPECT_FALSE(cancelled);
-        const std::vector<ProgressDisplay>& shown = scripted.services.progressUpdates;
-        for (size_t pump = 0; pump < updatesBeforePump.size() && pumpWhileJoining < 0; ++pump)
-            if (updatesBeforePump[pump] < shown.size() && joiningSides(shown[updatesBeforePump[pump]]))
-                pumpWhileJoining = int(pump);
+        shown = scripted.services.progressUpdates;
     }
-    ASSERT_GE(pumpWhileJoining, 0) << "joining the sides never moved the bar";
+    for (const Stage& stage : kStages)
     {
+        SCOPED_TRACE(stage.name);
+        // The first pump whose bar, shown after it, lies inside the stage.
+        int pumpInStage = -1;
+        for (size_t pump = 0; pump < updatesBeforePump.size() && pumpInStage < 0; ++pump)
+        {
+            const int at = updatesBeforePump[pump];
+            if (at < int(shown.size()) && shown[size_t(at)].setBar &&
+                shown[size_t(at)].barPosition > int(stage.from * kProgressBarRange) + 1 &&
+                shown[size_t(at)].barPosition < int(stage.to * kProgressBarRange))
+                pumpInStage = int(pump);
+        }
+        ASSERT_GE(pumpInStage, 0) << "the stage never moved the bar";
         ScopedScriptedServices scripted;
-        scripted.services.cancelAtPump = pumpWhileJoining;
+        scripted.services.cancelAtPump = pumpInStage;
         ProgressScope progress;
         bool cancelled = false;
         EXPECT_EQ(MakeOuterSurface(*input, &cancelled), nullptr);
         EXPECT_TRUE(cancelled);
-        EXPECT_EQ(scripted.services.progressPumps, pumpWhileJoining + 1) << "work went on after the cancel";
+        EXPECT_EQ(scripted.services.progressPumps, pumpInStage + 1) << "work went on after the cancel";
         EXPECT_FALSE(InProgress());
     }
     SetProgressClock(previous);
