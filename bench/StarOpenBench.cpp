@@ -8,6 +8,7 @@
 #include "CpuClocks.h"
 #include "ViewBenchModels.h"
 
+#include "document/AppShell.h"
 #include "document/DocumentSettings.h"
 #include "document/PolyDoc.h"
 #include "kernel/ScriptedServices.h"
@@ -26,6 +27,7 @@
 #include <wx/aui/framemanager.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace star_open_bench
@@ -45,6 +47,9 @@ void BM_OpenGreatInvertedRetrosnub(benchmark::State& state)
         return;
     }
     ScopedScriptedServices scripted;
+    // The program's shell: the rows and the panes' derived data go through it.
+    AppShell shell;
+    Shell* const savedShell = SetShell(&shell);
     DocumentSettings& settings = GetDocumentSettings();
     const bool transitions = settings.enableTransitions;
     settings.enableTransitions = false;
@@ -62,6 +67,7 @@ void BM_OpenGreatInvertedRetrosnub(benchmark::State& state)
     PumpViewBench(40);
     const LibraryEntry* entry = FindLibraryEntry("Great Inverted Retrosnub Icosidodecahedron", nullptr, false);
     double openWall = 0.0, openCpu = 0.0, othersCpu = 0.0, foundWall = 0.0, foundCpu = 0.0;
+    const uint64_t foundBefore = EnclosedSolidsFound();
     for (auto _ : state)
     {
         const double wall0 = WallSeconds(), cpu0 = ThreadCpuSeconds(), all0 = ProcessCpuSeconds();
@@ -91,11 +97,13 @@ void BM_OpenGreatInvertedRetrosnub(benchmark::State& state)
     state.counters["others_cpu_s"] = othersCpu;
     state.counters["found_s"] = foundWall;
     state.counters["found_cpu_s"] = foundCpu;
+    state.counters["solids_found"] = double(EnclosedSolidsFound() - foundBefore);
     state.counters["faces"] = GetCurrentPoly() ? GetCurrentPoly()->mFaces.mCount : 0;
     frame->Destroy();
     PumpViewBench(10);
     document.reset();
     settings.enableTransitions = transitions;
+    SetShell(savedShell);
 }
 BENCHMARK(BM_OpenGreatInvertedRetrosnub)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 }  // namespace
