@@ -108,6 +108,16 @@ public:
         return {true, {}};
     }
 
+    // The rows show a model that has no such solid: work for an earlier one is no longer wanted.
+    void Drop()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mWanted.reset();
+        if (mBusy)
+            mStop = true;
+        mIdle.notify_all();
+    }
+
     void SetHook(std::function<void()> hook)
     {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -223,7 +233,10 @@ Worker& TheWorker()
 EnclosedSolidAnswer AskEnclosedSolid(Poly& poly)
 {
     if ((poly.mFlags & (Poly::kConvex | Poly::kIs4D)) || poly.mFaces.mCount > kMaxFacesForEnclosedSolid)
+    {
+        TheWorker().Drop();
         return {};
+    }
     return TheWorker().Ask(poly);
 }
 

@@ -26,7 +26,7 @@ struct EnclosedSolidAnswer
 
 // Answers at once from what was found before for a model of the same corners and faces; else starts
 // finding it (dropping work for any other model, no longer asked for) and answers pending. Convex,
-// 4D and very big models answer an unknown solid. User-interface thread only.
+// 4D and very big models answer an unknown solid, and drop that work too. User-interface thread only.
 EnclosedSolidAnswer AskEnclosedSolid(Poly& poly);
 
 // Runs on the worker thread each time a solid asked for is found; null for none. The hook must

@@ -306,6 +306,22 @@ TEST_F(InfoBarTest, AStarsEnclosedSolidIsFoundBesideTheOpenAndKeptForItsShape)
     EXPECT_EQ(EnclosedSolidsFound(), found + 1);
 }
 
+// A star left before its solid is found takes no more of the machine: the work goes with it.
+TEST_F(InfoBarTest, AStarLeftBeforeItsSolidIsFoundIsNoLongerWorkedOn)
+{
+    HoldEnclosedSolidWork(true);
+    Open("Great Stellated Dodecahedron");
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    ASSERT_NE(RowStarting("Volume: ").find(" (enclosed being found)"), std::string::npos) << RowStarting("Volume: ");
+    const uint64_t found = EnclosedSolidsFound();
+    Open("Cube");
+    Update();
+    HoldEnclosedSolidWork(false);
+    WaitForEnclosedSolids();
+    EXPECT_EQ(EnclosedSolidsFound(), found);
+}
+
 TEST_F(InfoBarTest, IcosahedronShowsItsPublishedFacts)
 {
     Open("Icosahedron");
