@@ -960,8 +960,7 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
     const std::vector<Vec3D>& points = welder.Points();
     {
         // A corner can lie along a side only in a plane near the side's own: each plane looks at
-        // the corners of its own patches and of the planes whose triangles come near, sorted along
-        // each axis; a side scans the axis it spans least (a side along x spans all corners by x).
+        // the corners of its own patches and of the planes whose triangles come near, by x.
         std::vector<std::vector<int>> nearGroups(groups.size());
         for (const auto& [a, b] : near)
         {
@@ -984,8 +983,7 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
         std::vector<std::vector<Patch*>> patchesOf(groups.size());
         for (Patch& patch : patches)
             patchesOf[size_t(patch.group)].push_back(&patch);
-        std::array<std::vector<int>, 3> byAxis;
-        std::array<std::vector<double>, 3> atAxis;
+        std::vector<int> byX;
         // A star's few planes hold many patches each: the check goes by patches, not planes.
         size_t checked = 0;
         for (size_t gi = 0; gi < groups.size(); ++gi)
@@ -993,23 +991,12 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
             std::vector<int>& others = nearGroups[gi];
             std::sort(others.begin(), others.end());
             others.erase(std::unique(others.begin(), others.end()), others.end());
-            std::vector<int>& corners = byAxis[0];
-            corners = cornersOf[gi];
+            byX = cornersOf[gi];
             for (const int h : others)
-                corners.insert(corners.end(), cornersOf[size_t(h)].begin(), cornersOf[size_t(h)].end());
-            std::sort(corners.begin(), corners.end());
-            corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
-            for (int axis = 0; axis < 3; ++axis)
-            {
-                std::vector<int>& sorted = byAxis[size_t(axis)];
-                if (axis > 0)
-                    sorted = byAxis[0];
-                std::sort(sorted.begin(), sorted.end(),
-                          [&](int i, int j) { return points[size_t(i)][axis] < points[size_t(j)][axis]; });
-                atAxis[size_t(axis)].resize(sorted.size());
-                for (size_t k = 0; k < sorted.size(); ++k)
-                    atAxis[size_t(axis)][k] = points[size_t(sorted[k])][axis];
-            }
+                byX.insert(byX.end(), cornersOf[size_t(h)].begin(), cornersOf[size_t(h)].end());
+            std::sort(byX.begin(), byX.end());
+            byX.erase(std::unique(byX.begin(), byX.end()), byX.end());
+            std::sort(byX.begin(), byX.end(), [&](int i, int j) { return points[size_t(i)].x < points[size_t(j)].x; });
             for (Patch* patch : patchesOf[gi])
             {
                 if ((++checked & 63u) == 0 && stopped(0.5 + 0.1 * double(gi) / double(groups.size())))
@@ -1023,18 +1010,13 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
                     full.push_back(ia);
                     const Vec3D ab = Minus(b, a);
                     const double len2 = Dot(ab, ab);
-                    int axis = 0;
-                    for (int other = 1; other < 3; ++other)
-                        if (std::abs(ab[other]) < std::abs(ab[axis]))
-                            axis = other;
-                    const double x0 = std::min(a[axis], b[axis]) - join, x1 = std::max(a[axis], b[axis]) + join;
-                    const std::vector<double>& at = atAxis[size_t(axis)];
-                    const std::vector<int>& sorted = byAxis[size_t(axis)];
+                    const double x0 = std::min(a.x, b.x) - join, x1 = std::max(a.x, b.x) + join;
+                    auto it = std::lower_bound(byX.begin(), byX.end(), x0,
+                                               [&](int i, double x) { return points[size_t(i)].x < x; });
                     std::vector<std::pair<double, int>> between;
-                    for (size_t c = size_t(std::lower_bound(at.begin(), at.end(), x0) - at.begin());
-                         c < at.size() && at[c] <= x1; ++c)
+                    for (; it != byX.end() && points[size_t(*it)].x <= x1; ++it)
                     {
-                        const int ic = sorted[c];
+                        const int ic = *it;
                         if (ic == ia || ic == ib)
                             continue;
                         const Vec3D ac = Minus(points[size_t(ic)], a);
