@@ -798,7 +798,8 @@ std::vector<std::vector<int>> TraceLoops(const std::vector<std::pair<int, int>>&
 }
 }  // namespace
 
-std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* cancelled)
+std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* cancelled,
+                                             const std::atomic<bool>* stop)
 {
     if (cancelled)
         *cancelled = false;
@@ -818,7 +819,7 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
     if (!interesting && OneSurfaceEachEdgeInTwo(tris, join))
         return nullptr;
     const auto stopped = [&](double fraction) {
-        if (!InProgress() || ShowProgress(fraction))
+        if (stop ? !stop->load(std::memory_order_relaxed) : !InProgress() || ShowProgress(fraction))
             return false;
         if (cancelled)
             *cancelled = true;
@@ -983,10 +984,10 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
         for (Patch& patch : patches)
             patchesOf[size_t(patch.group)].push_back(&patch);
         std::vector<int> byX;
+        // A star's few planes hold many patches each: the check goes by patches, not planes.
+        size_t checked = 0;
         for (size_t gi = 0; gi < groups.size(); ++gi)
         {
-            if ((gi & 255u) == 255u && stopped(0.5 + 0.1 * double(gi) / double(groups.size())))
-                return nullptr;
             std::vector<int>& others = nearGroups[gi];
             std::sort(others.begin(), others.end());
             others.erase(std::unique(others.begin(), others.end()), others.end());
@@ -998,6 +999,8 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
             std::sort(byX.begin(), byX.end(), [&](int i, int j) { return points[size_t(i)].x < points[size_t(j)].x; });
             for (Patch* patch : patchesOf[gi])
             {
+                if ((++checked & 63u) == 0 && stopped(0.5 + 0.1 * double(gi) / double(groups.size())))
+                    return nullptr;
                 std::vector<int> full;
                 const std::vector<int>& ring = patch->ring;
                 for (size_t k = 0; k < ring.size(); ++k)
