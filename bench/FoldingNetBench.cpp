@@ -4,9 +4,11 @@
 // frequency-10 sphere, 2,000 faces, few enough for the program to pick the stencil; 6 on the
 // frequency-22 sphere with the stencil chosen from the Display menu); and in the ball-and-rod kit
 // style (3), the zonohedron Zonohedrify makes of the truncated icosidodecahedron (3,540 rhombi, a
-// kit panel each); and (7) the 66,386 faces of the Gyroelongated Square Bicupola zonohedrified twice.
-// Needs a display (run under Xvfb).
+// kit panel each); and the 66,386 faces of the Gyroelongated Square Bicupola zonohedrified twice,
+// as a repaint leaves the fold (7), while the camera turns, as in a drag (8), and while the fold
+// moves, as in a Ctrl+drag (9). Needs a display (run under Xvfb).
 
+#include "CpuClocks.h"
 #include "ViewBenchModels.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
@@ -26,6 +28,7 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
 #include "render/GLContextState.h"
+#include "render/KeptDrawing.h"
 #include "render/KitStyle.h"
 #include "render/OpenGLView.h"
 #include "view/PolyView.h"
@@ -66,7 +69,8 @@ void BM_FoldingNetFrame(benchmark::State& state)
         gAutoStencil = false;
         gUseStencil = true;
     }
-    const bool big = state.range(0) == 7;
+    const bool big = state.range(0) >= 7;
+    const bool turning = state.range(0) == 8, folding = state.range(0) == 9;
     std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("folding net", 800, 700, [kit, big, frequency](Poly& poly) {
         PolyTemplate templ;
         Poly base;
@@ -102,25 +106,35 @@ void BM_FoldingNetFrame(benchmark::State& state)
         scene->pane->SetViewType(kViewTypeNet3D, false);
         if (kit)
             SetKitStyle(true, GetCurrentPoly());
-        // Big nets are made after the frame that asks for them, as the program does at idle.
+        // Big nets are made after the frame that asks for them, as the program does at idle: that
+        // work is the model's, not the frame's, so it is timed apart.
+        const double netsStart = ProcessCpuSeconds();
         if (Stellation* side = scene->pane->GetStellation())
             MakeStellationNets(*side);
+        state.counters["nets_all_cpu_ms"] = 1e3 * (ProcessCpuSeconds() - netsStart);
         scene->pane->RequestFit(1);
         scene->pane->OnDraw();
         Model3D* mesh = scene->pane->GetStellationModel3D(true);
         scene->pane->OnDraw();
         const unsigned drawsBefore = OpenGLView::SharedShapeDraws();
+        const unsigned replays = KeptDrawing::ReplayCount();
         // The kit's frames fold on, as while the fold is dragged or played: every panel is placed anew.
         int frame = 0;
+        const LoopCpu cpu;
         for (auto _ : state)
         {
-            if (kit)
+            if (kit || folding)
                 foldRatio = 0.5 + 0.001 * (++frame % 100);
+            else if (turning)
+                scene->pane->RotateView(1, 2.0);
             scene->pane->OnDraw();
         }
+        cpu.Report(state);
         // Draw calls of shared shapes a frame: the kit's panels, balls and rods.
         state.counters["draws"] = double(OpenGLView::SharedShapeDraws() - drawsBefore) / double(state.iterations());
         state.counters["faces"] = mesh ? double(mesh->GetNumFaces()) : 0.0;
+        // The share of the frames that replayed kept geometry.
+        state.counters["kept"] = double(KeptDrawing::ReplayCount() - replays) / double(state.iterations());
         if (kit)
             SetKitStyle(false, GetCurrentPoly());
     }
@@ -140,6 +154,8 @@ BENCHMARK(BM_FoldingNetFrame)
     ->Arg(5)
     ->Arg(6)
     ->Arg(7)
+    ->Arg(8)
+    ->Arg(9)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -185,8 +201,10 @@ void BM_TorusZonohedronBallsFrame(benchmark::State& state)
         scene->pane->RequestFit(1);
         scene->pane->OnDraw();
         scene->pane->OnDraw();
+        const LoopCpu cpu;
         for (auto _ : state)
             scene->pane->OnDraw();
+        cpu.Report(state);
         state.counters["faces"] = GetCurrentPoly() ? double(GetCurrentPoly()->mFaces.mCount) : 0.0;
     }
     options = savedOptions;

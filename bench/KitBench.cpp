@@ -6,6 +6,7 @@
 
 #include "BenchIcosahedron.h"
 #include "BenchZonohedron.h"
+#include "CpuClocks.h"
 #include "ViewBenchModels.h"
 
 #include "kernel/ScriptedServices.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -144,7 +146,19 @@ protected:
     }
 };
 
-void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain)
+// The renderer GL names for the pane's context, so a run on the wrong rasteriser shows.
+std::string RendererName(CPolyView* pane)
+{
+    if (!pane->PreOpenGL())
+        return "no context";
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string answer = name ? name : "unknown";
+    pane->PostOpenGL();
+    return answer;
+}
+
+// turning: the camera turns two degrees a frame, as in a drag.
+void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain, bool turning = false)
 {
     if (!ViewBenchHasDisplay())
     {
@@ -195,11 +209,17 @@ void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain
         view = fedView;
     }
     const unsigned anew = OpenGLView::SharedShapesPlacedAnew();
+    const LoopCpu cpu;
     if (!caught)
         state.SkipWithError("frame not caught");
     else
         for (auto _ : state)
+        {
+            if (turning)
+                view->RotateView(1, 2.0);
             view->OnDraw();
+        }
+    cpu.Report(state);
     SetKitStyle(false, GetCurrentPoly());
     if (frame)
     {
@@ -215,7 +235,7 @@ void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain
         state.counters["placedAnew"] =
             double(OpenGLView::SharedShapesPlacedAnew() - anew) / double(std::max<int64_t>(state.iterations(), 1));
     }
-    state.SetLabel(configuration);
+    state.SetLabel(std::string(configuration) + " on " + RendererName(scene->pane));
 }
 }  // namespace
 
@@ -233,6 +253,10 @@ BENCHMARK_CAPTURE(BM_KitFrames, AugmentedTruncatedDodecahedron, "library:Augment
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_KitFrames, AugmentedTruncatedDodecahedronPlainGL, "library:Augmented Truncated Dodecahedron", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_KitFrames, AugmentedTruncatedDodecahedronTurning, "library:Augmented Truncated Dodecahedron", false,
+                  true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 // A frequency-30 geodesic sphere (18,000 faces, 27,000 rods): rods of a few pixels each.

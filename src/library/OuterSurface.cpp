@@ -888,7 +888,8 @@ std::vector<std::vector<int>> TraceLoops(const std::vector<std::pair<int, int>>&
 }
 }  // namespace
 
-std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* cancelled)
+std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* cancelled,
+                                             const std::atomic<bool>* stop)
 {
     if (cancelled)
         *cancelled = false;
@@ -908,7 +909,7 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* 
     if (!interesting && OneSurfaceEachEdgeInTwo(tris, join))
         return nullptr;
     const auto stopped = [&](double fraction) {
-        if (!InProgress() || ShowProgress(fraction))
+        if (stop ? !stop->load(std::memory_order_relaxed) : !InProgress() || ShowProgress(fraction))
             return false;
         if (cancelled)
             *cancelled = true;

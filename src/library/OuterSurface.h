@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 class SimplePoly;
@@ -12,5 +13,8 @@ class SimplePoly;
 // `triangles` holds triangles only (written faces: neither Temp nor Hidden). Null when the
 // triangles are already one closed surface, each edge in two, none crossing or overlapping;
 // null too when they do not close (nothing is inside them then). Reports to the open progress
-// level, if any; a Cancel there gives null with *cancelled set.
-std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* cancelled = nullptr);
+// level, if any; a Cancel there gives null with *cancelled set. Off the user-interface thread, pass
+// stop instead: the work then leaves the progress window alone and gives null, *cancelled set, once
+// stop is raised.
+std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* cancelled = nullptr,
+                                             const std::atomic<bool>* stop = nullptr);

@@ -152,8 +152,8 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
     // hull of a million points as much as a third of the engine's time, now spent beside it on
     // other cores, at the price of the engine's working arrays and the records being held at once.
     ScopedWaitCursor wait;
-    std::vector<Vec3D> points;
-    std::vector<int> vertOf;
+    LargeVector<Vec3D> points;
+    UninitLargeVector<int> vertOf;
     SimplePoly::CollectHullPoints(*source, kUnusable, points, vertOf);
     // With its corners alone, what follows costs as much as the hull has corners, whatever the
     // number of points.

@@ -47,7 +47,7 @@ Cell CellOf(const Vec3D& p, double cellSize)
 class CellTable
 {
 public:
-    CellTable(size_t points, const std::vector<Vec3D>& pts, const std::vector<int>& index, double cellSize)
+    CellTable(size_t points, std::span<const Vec3D> pts, const std::vector<int>& index, double cellSize)
         : mPts(pts), mIndex(index), mCellSize(cellSize)
     {
         size_t size = 16;
@@ -96,7 +96,7 @@ private:
         return e.tag == tag && CellOf(mPts[size_t(mIndex[size_t(e.head)])], mCellSize) == c;
     }
 
-    const std::vector<Vec3D>& mPts;
+    std::span<const Vec3D> mPts;
     const std::vector<int>& mIndex;
     double mCellSize;
     std::vector<Entry> mSlots;
@@ -145,7 +145,7 @@ void HullBuilder::Reset(int numPoints)
     mFaceNormals.clear();
 }
 
-bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol, const BoundsReport& beforeFaces)
+bool HullBuilder::Build(std::span<const Vec3D> points, double tol, const BoundsReport& beforeFaces)
 {
     mTol = tol;
     ReservePresent(mIsCorner, points.size());
@@ -204,7 +204,7 @@ bool HullBuilder::Triangulate(double tol)
     return true;
 }
 
-void HullBuilder::SelectCandidates(const std::vector<Vec3D>& pts, double tol, std::vector<int>& kept)
+void HullBuilder::SelectCandidates(std::span<const Vec3D> pts, double tol, std::vector<int>& kept)
 {
     // The extreme points along the axes and the diagonals of the squares and cubes around them.
     static constexpr double kDirs[13][3] = {{1, 0, 0}, {0, 1, 0},  {0, 0, 1},  {1, 1, 0},  {1, -1, 0},
@@ -319,7 +319,7 @@ void HullBuilder::SelectCandidates(const std::vector<Vec3D>& pts, double tol, st
     kept.resize(out);
 }
 
-void HullBuilder::TakeAlongCurve(const std::vector<Vec3D>& input, const std::vector<int>& kept)
+void HullBuilder::TakeAlongCurve(std::span<const Vec3D> input, const std::vector<int>& kept)
 {
     // A million points taken in their own order send every step to memory at random; in the
     // order of a curve through space, the points one step looks at lie together. Small sets keep
@@ -384,7 +384,7 @@ void HullBuilder::MapCornersToInput()
     }
 }
 
-void HullBuilder::DropNearDuplicates(const std::vector<Vec3D>& pts, std::vector<int>& kept, double tol)
+void HullBuilder::DropNearDuplicates(std::span<const Vec3D> pts, std::vector<int>& kept, double tol)
 {
     const int n = int(kept.size());
     // Cells much wider than the window of a point, so that the window seldom reaches a second

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 // The convex hull of a point set as convex polygons, built in two stages so that near-degenerate
@@ -30,7 +31,7 @@ public:
     // learns bounds on the faces and on the corners to come, so that the caller may prepare for
     // them while the triangles merge.
     using BoundsReport = std::function<void(size_t maxFaces, size_t maxCorners)>;
-    bool Build(const std::vector<Vec3D>& points, double tol, const BoundsReport& beforeFaces = nullptr);
+    bool Build(std::span<const Vec3D> points, double tol, const BoundsReport& beforeFaces = nullptr);
 
     int NumFaces() const { return int(mFaceNormals.size()); }
     // Corners of face f, counter-clockwise seen from outside, as indices into the points given.
@@ -68,11 +69,11 @@ private:
     };
 
     // Finite points, less those deep inside the solid of the extreme points.
-    static void SelectCandidates(const std::vector<Vec3D>& pts, double tol, std::vector<int>& kept);
+    static void SelectCandidates(std::span<const Vec3D> pts, double tol, std::vector<int>& kept);
     // Of the candidates, keeps the first of near copies.
-    static void DropNearDuplicates(const std::vector<Vec3D>& pts, std::vector<int>& kept, double tol);
+    static void DropNearDuplicates(std::span<const Vec3D> pts, std::vector<int>& kept, double tol);
     // The points to work on: those kept, in space order when many.
-    void TakeAlongCurve(const std::vector<Vec3D>& input, const std::vector<int>& kept);
+    void TakeAlongCurve(std::span<const Vec3D> input, const std::vector<int>& kept);
     static constexpr size_t kFewPoints = 4096;
 
 public:

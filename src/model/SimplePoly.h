@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/FaceImage.h"
+#include "kernel/LargeBlockAllocator.h"
 
 #include "kernel/Vec3D.h"
 #include "model/EdgeOrbitTable.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -363,9 +365,9 @@ public:
     // may carry Done).
     static constexpr uint32_t kHullUnusable =
         SimpleElem::kDone | SimpleElem::kEdgeTypeMark | SimpleElem::kTemp | SimpleElem::kInf;
-    static void CollectHullPoints(const SimplePoly& model, uint32_t unusable, std::vector<Vec3D>& points,
-                                  std::vector<int>& vertOf);
-    bool TakeConvexHull(const HullBuilder& hull, const std::vector<int>& vertOf, int firstFace);
+    static void CollectHullPoints(const SimplePoly& model, uint32_t unusable, LargeVector<Vec3D>& points,
+                                  UninitLargeVector<int>& vertOf);
+    bool TakeConvexHull(const HullBuilder& hull, std::span<const int> vertOf, int firstFace);
 
     // Caller flags of CheckValidity.
     static constexpr uint32_t kValidityNoCoplanarCount = 0x1;  // also no warning about busy edges
@@ -507,7 +509,7 @@ private:
     void DropUnusedCornerPools();
     // The vertices' face lists from the hull just written from face 0 (vertOf: the model vertex of
     // each hull point); false, with nothing changed, when there is no room.
-    bool SetHullFaceLists(const HullBuilder& hull, const std::vector<int>& vertOf);
+    bool SetHullFaceLists(const HullBuilder& hull, std::span<const int> vertOf);
 
     // Records allocated, which may exceed the counts when a builder used fewer than it asked for.
     int mVertCapacity = 0;

@@ -203,8 +203,8 @@ bool MergeNearHullCorners(SimplePoly& poly)
 }
 }  // namespace
 
-void SimplePoly::CollectHullPoints(const SimplePoly& model, uint32_t unusable, std::vector<Vec3D>& points,
-                                   std::vector<int>& vertOf)
+void SimplePoly::CollectHullPoints(const SimplePoly& model, uint32_t unusable, LargeVector<Vec3D>& points,
+                                   UninitLargeVector<int>& vertOf)
 {
     points.clear();
     vertOf.clear();
@@ -225,7 +225,9 @@ void SimplePoly::CollectHullPoints(const SimplePoly& model, uint32_t unusable, s
         return;
     }
     // The records are read once, in runs on work threads, each run writing from its own first
-    // place on; the runs that left vertices out are then closed up in order.
+    // place on; the runs that left vertices out are then closed up in order. The tables lie on huge
+    // pages and the indices are not cleared first: on small pages the traps of a million points'
+    // tables cost more than the engine's first pass over them.
     points.resize(numVerts);
     vertOf.resize(numVerts);
     const size_t numRuns = (numVerts + kReadsPerThread - 1) / kReadsPerThread;
@@ -268,8 +270,8 @@ bool SimplePoly::ComputeConvexHull(int firstFace)
     ScopedWaitCursor wait;
     mFlags |= kMayGrow;
 
-    std::vector<Vec3D> points;
-    std::vector<int> vertOf;
+    LargeVector<Vec3D> points;
+    UninitLargeVector<int> vertOf;
     CollectHullPoints(*this, kHullUnusable, points, vertOf);
     for (int i = 0; i < mNumVerts; ++i)
     {
@@ -284,7 +286,7 @@ bool SimplePoly::ComputeConvexHull(int firstFace)
     return TakeConvexHull(hull, vertOf, firstFace);
 }
 
-bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<int>& vertOf, int firstFace)
+bool SimplePoly::TakeConvexHull(const HullBuilder& hull, std::span<const int> vertOf, int firstFace)
 {
     mFlags |= kMayGrow;
     const int numFaces = hull.NumFaces();
@@ -349,7 +351,7 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<int>&
     return true;
 }
 
-bool SimplePoly::SetHullFaceLists(const HullBuilder& hull, const std::vector<int>& vertOf)
+bool SimplePoly::SetHullFaceLists(const HullBuilder& hull, std::span<const int> vertOf)
 {
     const bool allVerts = vertOf.size() == size_t(mNumVerts);
     const int* vertOfPoint = vertOf.data();

@@ -13,6 +13,7 @@
 #include "model/VertexFans.h"
 #include "stellation/Stellation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -182,6 +183,45 @@ bool AddPoles(SimplePoly& poles, int& nextVert, const SymGroup& group, const Vec
     return true;
 }
 
+void TooCloseMessage()
+{
+    ErrorMessage("Some planes lie too close together to build a solid from them.\n"
+                 "Leave out planes that nearly coincide with another plane or with their own copies.");
+}
+
+// Whether two poles lie apart by more than the merging distance yet too little for the hull to
+// tell which side of the other's faces each lies on. Their planes leave faces a hair wide, or none
+// the hull can find.
+bool PolesNearlyCoincide(const SimplePoly& poles, int count)
+{
+    constexpr double kApart = 1e-5;  // relative to the poles' distance from the centre
+    double longest = 0.0;
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        order[size_t(i)] = i;
+        longest = std::max(longest, Vec3Length(poles.mVerts[i].mPos));
+    }
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return poles.mVerts[a].mPos.x < poles.mVerts[b].mPos.x; });
+    const double window = kApart * longest;
+    for (size_t k = 0; k < order.size(); ++k)
+    {
+        const Vec3D& p = poles.mVerts[order[k]].mPos;
+        for (size_t j = k + 1; j < order.size(); ++j)
+        {
+            const Vec3D& q = poles.mVerts[order[j]].mPos;
+            if (q.x - p.x > window)
+                break;
+            Vec3D d;
+            Vec3Sub(d, q, p);
+            if (Vec3Length(d) < kApart * std::max(Vec3Length(p), Vec3Length(q)))
+                return true;
+        }
+    }
+    return false;
+}
+
 // Whether every face has at least three corners, none of them repeated.
 bool FacesHaveThreeCorners(const SimplePoly& poly)
 {
@@ -297,6 +337,11 @@ std::unique_ptr<SimplePoly> BuildPlanesSolid(const PlaneList& rows, int kind, in
     poles->mNumVerts = nextVert;
     if (info)
         info->numTypes = type;
+    if (PolesNearlyCoincide(*poles, nextVert))
+    {
+        TooCloseMessage();
+        return nullptr;
+    }
 
     // Shell by shell: the hull of the poles left inside the shells before. Poles inside the first
     // shell belong to planes that miss its solid; with enough of them they make a second solid.
@@ -355,8 +400,7 @@ std::unique_ptr<SimplePoly> BuildPlanesSolid(const PlaneList& rows, int kind, in
     // to have three distinct corners: no solid a model can be made of.
     if (!FacesHaveThreeCorners(*solid))
     {
-        ErrorMessage("Some planes lie too close together to build a solid from them.\n"
-                     "Leave out planes that nearly coincide with another plane or with their own copies.");
+        TooCloseMessage();
         return nullptr;
     }
     solid->mScale = 1.0;

@@ -12,6 +12,7 @@
 #include "kernel/StatusText.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/WaitCursor.h"
+#include "library/EnclosedSolid.h"
 #include "model/CompoundPart.h"
 #include "model/Edge.h"
 #include "model/FaceType.h"
@@ -24,6 +25,7 @@
 #include "stellation/Stellation.h"
 #include "ui/Commands.h"
 
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -316,6 +318,11 @@ InfoBar::InfoBar(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     gBar = this;
     SetInfoSelectHook(SelectHook);
     SetIdleInfoHook(IdleHook);
+    // A star's enclosed solid is found on a worker thread; its rows are built again when it is.
+    SetEnclosedSolidFoundHook([] {
+        if (wxTheApp)
+            wxTheApp->CallAfter([] { GetShell().InfoNeedsUpdate(1); });
+    });
 }
 
 InfoBar::~InfoBar()
@@ -325,6 +332,8 @@ InfoBar::~InfoBar()
         gBar = nullptr;
         SetInfoSelectHook(nullptr);
         SetIdleInfoHook(nullptr);
+        SetEnclosedSolidFoundHook(nullptr);
+        StopEnclosedSolidWork();
     }
 }
 

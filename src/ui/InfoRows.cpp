@@ -11,9 +11,9 @@
 #include "kernel/UnitSymbol.h"
 #include "kernel/Vec3D.h"
 #include "kernel/WaitCursor.h"
+#include "library/EnclosedSolid.h"
 #include "library/LibraryCategory.h"
 #include "library/LibraryEntry.h"
-#include "library/OuterSurface.h"
 #include "model/CompoundPart.h"
 #include "model/Edge.h"
 #include "model/ElemList.h"
@@ -21,8 +21,6 @@
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
-#include "model/SimplePoly.h"
-#include "operations/PolyConversion.h"
 #include "polytope4d/Polytope4D.h"
 #include "stellation/Stellation.h"
 
@@ -30,7 +28,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,73 +104,6 @@ std::string VolumeText(double volume, bool orientable, double scale)
 std::string AreaText(double area, double scale)
 {
     return FormatMeasure(area * scale * scale, 2);
-}
-
-// The solid a print of the model holds: what its outer surface encloses, and that surface's area,
-// in model units. Known only where faces cross or hide each other (else the faces are that surface).
-struct EnclosedSolid
-{
-    bool known = false;
-    double volume = 0.0;
-    double area = 0.0;
-};
-
-// Above this the outer surface takes long enough to hold up the bar; the winding figures stay.
-constexpr int kMaxFacesForEnclosedSolid = 4000;
-
-EnclosedSolid FindEnclosedSolid(Poly& poly)
-{
-    if ((poly.mFlags & (Poly::kConvex | Poly::kIs4D)) || poly.mFaces.mCount > kMaxFacesForEnclosedSolid)
-        return {};
-    // The bar is rebuilt often: the last model's answer is kept while its corners and faces stay.
-    uint64_t stamp = 1469598103934665603ull ^ uint64_t(poly.mFaces.mCount);
-    const auto mix = [&stamp](double x) {
-        uint64_t bits = 0;
-        std::memcpy(&bits, &x, sizeof bits);
-        stamp = (stamp ^ bits) * 1099511628211ull;
-    };
-    const ElemList* lists[] = {&poly.mVerts, &poly.mFaces};
-    for (const ElemList* list : lists)
-        for (const FaceVert* e = list->mFirst; e; e = e->mNext)
-        {
-            mix(double(e->mNumSides));
-            for (int axis = 0; axis < 3; ++axis)
-                mix(e->mPoint[axis]);
-        }
-    static const Poly* sPoly = nullptr;
-    static uint64_t sStamp = 0;
-    static EnclosedSolid sSolid;
-    if (sPoly == &poly && sStamp == stamp)
-        return sSolid;
-    EnclosedSolid solid;
-    std::unique_ptr<SimplePoly> plain = CreateSimplePoly(
-        poly, Poly::kConvertBase | Poly::kConvertQuiet | Poly::kConvertNoHolesWarning, nullptr, nullptr);
-    if (plain)
-        plain = SimplePoly::CopyTriangulated(plain.get(), SimplePoly::kTriangulateAll, nullptr);
-    if (plain)
-        if (const std::unique_ptr<SimplePoly> outer = MakeOuterSurface(*plain))
-        {
-            solid.known = true;
-            for (int f = 0; f < outer->mNumFaces; ++f)
-            {
-                const SimpleFace& face = outer->mFaces[f];
-                const Vec3D& a = face.GetVert(0)->mPos;
-                const Vec3D& b = face.GetVert(1)->mPos;
-                const Vec3D& c = face.GetVert(2)->mPos;
-                Vec3D ab, ac, n;
-                Vec3Sub(ab, b, a);
-                Vec3Sub(ac, c, a);
-                Vec3Cross(n, ab, ac);
-                solid.area += Vec3Length(n) / 2.0;
-                Vec3D bc;
-                Vec3Cross(bc, b, c);
-                solid.volume += Vec3Dot(a, bc) / 6.0;
-            }
-        }
-    sPoly = &poly;
-    sStamp = stamp;
-    sSolid = solid;
-    return solid;
 }
 
 Stellation* SideTypes(Poly& poly, bool dualSide)
@@ -401,12 +331,19 @@ void AddBaseSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
     std::string volume = VolumeText(poly.mVolume, IsOrientable(poly), scale);
     // Where faces cross or hide each other, a maker checking a print needs the solid it holds,
     // which is not what the faces count with their winding.
-    if (const EnclosedSolid solid = FindEnclosedSolid(poly);
+    const EnclosedSolidAnswer answer = AskEnclosedSolid(poly);
+    if (const EnclosedSolid& solid = answer.solid;
         solid.known && std::abs(solid.volume - poly.mVolume) > 1e-6 * std::abs(solid.volume))
     {
         area = AreaText(solid.area, scale) + " outside, as printed (" + area + " all faces)";
         volume = VolumeText(solid.volume, true, scale) + " enclosed, as printed (" +
                  (IsOrientable(poly) ? volume + " counted by winding" : volume + " by winding") + ")";
+    }
+    else if (answer.pending)
+    {
+        // The rows are built again when the solid is found.
+        area += " (outside being found)";
+        volume += " (enclosed being found)";
     }
     AddInfoRow(tree, kInfoSurfaceArea, base, "Surface area: %s", area.c_str());
     AddInfoRow(tree, kInfoVolume, base, "Volume: %s", volume.c_str());

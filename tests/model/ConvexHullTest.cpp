@@ -772,8 +772,8 @@ TEST(ConvexHullTest, HullPointsOfABigModelComeInTheVerticesOrder)
     for (int i : leftOutAt)
         model.mVerts[i].mFlags |= (i % 2) ? E::kTemp : E::kInf;
     model.mVerts[7].mFlags |= E::kHidden;  // not asked about: stays in
-    std::vector<Vec3D> points;
-    std::vector<int> vertOf;
+    LargeVector<Vec3D> points;
+    UninitLargeVector<int> vertOf;
     SimplePoly::CollectHullPoints(model, E::kTemp | E::kInf, points, vertOf);
     ASSERT_EQ(points.size(), size_t(n - 6));
     ASSERT_EQ(vertOf.size(), points.size());

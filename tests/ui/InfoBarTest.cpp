@@ -14,6 +14,7 @@
 #include "kernel/RenderSettings.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
+#include "library/EnclosedSolid.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
 #include "mesh/StellationMesh.h"
@@ -40,6 +41,7 @@
 #include <wx/menu.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -107,6 +109,16 @@ protected:
 
     // The idle step's rebuild, at once.
     void Update() { InfoBar::UpdateIfNeeded(); }
+
+    // The rows once a star's enclosed solid, asked for by the rows, is found and told.
+    void UpdateOnceFound()
+    {
+        GetShell().InfoNeedsUpdate(15);
+        Update();
+        WaitForEnclosedSolids();
+        Pump();
+        Update();
+    }
 
     // Expands the row of the key as a click on its expander does.
     void ExpandRow(int key)
@@ -220,28 +232,94 @@ TEST_F(InfoBarTest, SizesNameTheirUnit)
 // and says which figure is which; a convex model keeps its one figure.
 TEST_F(InfoBarTest, AStarsVolumeAndAreaSayWhichSolidTheyMeasure)
 {
-    GetUnitSettings().SetDistanceUnit(kUnitCm);
-    Open("Small Stellated Dodecahedron");
-    GetUnitSettings().SetScale(1.0, false);
-    GetShell().InfoNeedsUpdate(15);
-    Update();
-    const std::string volume = RowStarting("Volume: ");
-    const std::string area = RowStarting("Surface area: ");
-    EXPECT_NE(volume.find(" enclosed, as printed ("), std::string::npos) << volume;
-    EXPECT_NE(volume.find(" counted by winding)"), std::string::npos) << volume;
-    EXPECT_NE(area.find(" outside, as printed ("), std::string::npos) << area;
-    // Circumradius 1: the dodecahedron it stands on has edges a = 4 / sqrt(50 + 22 sqrt 5), and
-    // the solid holds (5/4)(7 + 3 sqrt 5) a^3; its 60 golden triangles have sides a phi, a phi, a.
-    const double a = 4.0 / std::sqrt(50.0 + 22.0 * std::sqrt(5.0));
-    const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
-    EXPECT_NEAR(ValueOf(volume.substr(0, volume.find(" enclosed"))), 1.25 * (7.0 + 3.0 * std::sqrt(5.0)) * a * a * a,
-                1e-5);
+    // Circumradius 1. The small stellated dodecahedron stands on the dodecahedron of edge
+    // a = 4 / sqrt(50 + 22 sqrt 5) and holds (5/4)(7 + 3 sqrt 5) a^3 under 60 golden triangles of
+    // sides a phi, a phi, a. The small complex icosidodecahedron is the great dodecahedron with
+    // the icosahedron whose corners and edges it shares (edge 4 / sqrt(10 + 2 sqrt 5)), and lies
+    // within it: it holds that icosahedron.
+    const double root5 = std::sqrt(5.0), phi = (1.0 + root5) / 2.0;
+    const double a = 4.0 / std::sqrt(50.0 + 22.0 * root5);
     const double side = a * phi, height = std::sqrt(side * side - a * a / 4.0);
-    EXPECT_NEAR(ValueOf(area.substr(0, area.find(" outside"))), 60.0 * a * height / 2.0, 1e-5);
+    const double e = 4.0 / std::sqrt(10.0 + 2.0 * root5);
+    struct StarCase
+    {
+        const char* name;
+        double volume;
+        double area;
+    };
+    const StarCase kCases[] = {
+        {"Small Stellated Dodecahedron", 1.25 * (7.0 + 3.0 * root5) * a * a * a, 60.0 * a * height / 2.0},
+        {"Small Complex Icosidodecahedron, Type II",
+         5.0 / 12.0 * (3.0 + root5) * e * e * e, 5.0 * std::sqrt(3.0) * e * e},
+    };
+    GetUnitSettings().SetDistanceUnit(kUnitCm);
+    for (const StarCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        Open(c.name);
+        GetUnitSettings().SetScale(1.0, false);
+        UpdateOnceFound();
+        const std::string volume = RowStarting("Volume: ");
+        const std::string area = RowStarting("Surface area: ");
+        EXPECT_NE(volume.find(" enclosed, as printed ("), std::string::npos) << volume;
+        EXPECT_NE(volume.find(" counted by winding)"), std::string::npos) << volume;
+        EXPECT_NE(area.find(" outside, as printed ("), std::string::npos) << area;
+        EXPECT_NEAR(ValueOf(volume.substr(0, volume.find(" enclosed"))), c.volume, 1e-5);
+        EXPECT_NEAR(ValueOf(area.substr(0, area.find(" outside"))), c.area, 1e-5);
+    }
 
     Open("Cube");
     Update();
     EXPECT_EQ(RowStarting("Volume: ").find("enclosed"), std::string::npos) << RowStarting("Volume: ");
+}
+
+// Finding a star's outer surface takes seconds for a big one: the open and the rows go on without
+// it, the rows are built again once it is found, and a model of the same shape shown again (here by
+// Undo) has it at once, found only the once.
+TEST_F(InfoBarTest, AStarsEnclosedSolidIsFoundBesideTheOpenAndKeptForItsShape)
+{
+    HoldEnclosedSolidWork(true);
+    Open("Small Stellated Dodecahedron");
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    EXPECT_NE(RowStarting("Volume: ").find(" (enclosed being found)"), std::string::npos) << RowStarting("Volume: ");
+    EXPECT_NE(RowStarting("Surface area: ").find(" (outside being found)"), std::string::npos)
+        << RowStarting("Surface area: ");
+    const uint64_t found = EnclosedSolidsFound();
+    HoldEnclosedSolidWork(false);
+    // The worker's news alone brings the rows up to date.
+    WaitForEnclosedSolids();
+    Pump();
+    Update();
+    const std::string volume = RowStarting("Volume: ");
+    EXPECT_NE(volume.find(" enclosed, as printed ("), std::string::npos) << volume;
+    EXPECT_EQ(EnclosedSolidsFound(), found + 1);
+
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
+    Update();
+    RunCommand(kCmdUndo);
+    ASSERT_EQ(Current().mFaces.mCount, 12);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    EXPECT_EQ(RowStarting("Volume: "), volume);
+    WaitForEnclosedSolids();
+    EXPECT_EQ(EnclosedSolidsFound(), found + 1);
+}
+
+// A star left before its solid is found takes no more of the machine: the work goes with it.
+TEST_F(InfoBarTest, AStarLeftBeforeItsSolidIsFoundIsNoLongerWorkedOn)
+{
+    HoldEnclosedSolidWork(true);
+    Open("Great Stellated Dodecahedron");
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    ASSERT_NE(RowStarting("Volume: ").find(" (enclosed being found)"), std::string::npos) << RowStarting("Volume: ");
+    const uint64_t found = EnclosedSolidsFound();
+    Open("Cube");
+    Update();
+    HoldEnclosedSolidWork(false);
+    WaitForEnclosedSolids();
+    EXPECT_EQ(EnclosedSolidsFound(), found);
 }
 
 TEST_F(InfoBarTest, IcosahedronShowsItsPublishedFacts)

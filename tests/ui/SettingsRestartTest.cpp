@@ -987,15 +987,19 @@ TEST_F(RestartOnADesktop, AFloatingTourListComesBackOverTheMaximisedWindow)
         bool looked = false;
         ASSERT_TRUE(ShowOnce(desktop, shown, true, [&](Display* display, Window main, pid_t) {
             looked = true;
-            // The list may be shown a moment after the main window has settled.
+            // The list may be shown a moment after the main window has settled, and is mapped at the
+            // screen's corner before the window manager places it.
             std::vector<Window> clients;
             const auto viewableTour = [&] {
                 clients = ClientsBottomToTop(display);
                 for (Window w : clients)
                 {
                     XWindowAttributes attributes;
-                    if (WindowTitle(display, w) == "Tour" && XGetWindowAttributes(display, w, &attributes) &&
-                        attributes.map_state == IsViewable)
+                    if (WindowTitle(display, w) != "Tour" || !XGetWindowAttributes(display, w, &attributes) ||
+                        attributes.map_state != IsViewable)
+                        continue;
+                    const WindowPlacementRect placed = FrameRect(display, w);
+                    if (placed.left != 0 || placed.top != 0)
                         return w;
                 }
                 return Window(0);
