@@ -1,4 +1,5 @@
 #include "kernel/HugePages.h"
+#include "kernel/MixBits.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
 #include "kernel/PolygonFillOptions.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -144,49 +144,82 @@ bool IsPredefined(const SideColoring& side, const FaceVert* face)
 // colours): in list order, a face whose normal matches no earlier direction's first face, either
 // way, opens the next colour; any other takes the colour of the earliest such face it matches. The
 // first faces are filed in a grid of cells a few tolerances wide, so a face looks only at the cells
-// its normal and its opposite could match in, not at every other face.
+// its normal and its opposite could match in, not at every other face. The cells are found in one
+// flat table of open addressing: a node and a hashed lookup per direction cost more than the
+// comparisons on a million faces.
 std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& side)
 {
-    constexpr double kCell = 16.0 * kTol;
+    constexpr double kCellsPerUnit = 1.0 / (16.0 * kTol);
+    // Cell borders half a step off the grid of a cell's 24ths: normals often have components of 0,
+    // 1/2 or 1, and a window reaching across a border there would search twice the cells.
+    constexpr double kCellShift = 25.0 / 48.0;
     // Wider than the tolerance, so that rounding at a cell's edge never hides a match.
     constexpr double kReach = 1.5 * kTol;
-    struct Cell
-    {
-        int64_t x, y, z;
-        bool operator==(const Cell&) const = default;
+    // Cell numbers of 21 bits each, packed into one key; components beyond about 1.6 share the
+    // outermost cells, which only widens a search.
+    constexpr double kLimit = double(1 << 20);
+    constexpr uint64_t kEmpty = ~uint64_t(0);
+    const auto cellOf = [](double v) {
+        return int64_t(std::floor(std::clamp(v * kCellsPerUnit + kCellShift, -kLimit, kLimit - 1.0))) + (1 << 20);
     };
-    struct CellHash
-    {
-        size_t operator()(const Cell& c) const
-        {
-            uint64_t h = uint64_t(c.x) * 0x9E3779B97F4A7C15ull;
-            h ^= uint64_t(c.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-            h ^= uint64_t(c.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-            return size_t(h);
-        }
+    const auto keyOf = [](int64_t x, int64_t y, int64_t z) {
+        return (uint64_t(x) << 42) | (uint64_t(y) << 21) | uint64_t(z);
     };
-    const auto cellOf = [](double v) { return int64_t(std::floor(v / kCell)); };
+    struct Slot
+    {
+        uint64_t key;
+        int head;  // the latest first face filed in the cell
+    };
+    std::vector<Slot> table(1024, Slot{kEmpty, -1});
+    size_t mask = table.size() - 1;
+    size_t cells = 0;
+    const auto find = [&](uint64_t key) {
+        size_t at = size_t(MixBits(key)) & mask;
+        while (table[at].key != key && table[at].key != kEmpty)
+            at = (at + 1) & mask;
+        return at;
+    };
 
     std::vector<int> slots(size_t(list.mCount), -1);
-    std::vector<const FaceVert*> leaders;
+    std::vector<Vec3D> leaderNormals;
     std::vector<int> nextInCell;  // by leader, -1 ends a cell's chain
-    std::unordered_map<Cell, int, CellHash> cellHeads;
-    cellHeads.reserve(size_t(list.mCount));
-    // The earliest first face within reach of n, or -1.
-    const auto earliest = [&](const Vec3D& n, const FaceVert* g) {
+    // The earliest first face within reach of n or of its opposite, or -1.
+    const auto earliest = [&](const Vec3D& n) {
         int best = -1;
-        for (int64_t x = cellOf(n.x - kReach); x <= cellOf(n.x + kReach); ++x)
-            for (int64_t y = cellOf(n.y - kReach); y <= cellOf(n.y + kReach); ++y)
-                for (int64_t z = cellOf(n.z - kReach); z <= cellOf(n.z + kReach); ++z)
-                {
-                    const auto at = cellHeads.find(Cell{x, y, z});
-                    if (at == cellHeads.end())
-                        continue;
-                    for (int k = at->second; k >= 0; k = nextInCell[size_t(k)])
-                        if ((best < 0 || k < best) && SameOrOppositeNormal(leaders[size_t(k)]->mZAxis, g->mZAxis))
-                            best = k;
-                }
+        for (double sign : {1.0, -1.0})
+        {
+            const Vec3D m{sign * n.x, sign * n.y, sign * n.z};
+            const int64_t x1 = cellOf(m.x + kReach), y1 = cellOf(m.y + kReach), z1 = cellOf(m.z + kReach);
+            for (int64_t x = cellOf(m.x - kReach); x <= x1; ++x)
+                for (int64_t y = cellOf(m.y - kReach); y <= y1; ++y)
+                    for (int64_t z = cellOf(m.z - kReach); z <= z1; ++z)
+                    {
+                        const Slot& cell = table[find(keyOf(x, y, z))];
+                        for (int k = cell.key == kEmpty ? -1 : cell.head; k >= 0; k = nextInCell[size_t(k)])
+                            if ((best < 0 || k < best) && SameOrOppositeNormal(leaderNormals[size_t(k)], n))
+                                best = k;
+                    }
+        }
         return best;
+    };
+    const auto file = [&](uint64_t key, int leader) {
+        Slot& cell = table[find(key)];
+        if (cell.key == key)
+        {
+            nextInCell[size_t(leader)] = cell.head;
+            cell.head = leader;
+            return;
+        }
+        cell = Slot{key, leader};
+        // At most half full, so that a miss ends within a few probes.
+        if (++cells * 2 <= table.size())
+            return;
+        std::vector<Slot> old(table.size() * 2, Slot{kEmpty, -1});
+        old.swap(table);
+        mask = table.size() - 1;
+        for (const Slot& s : old)
+            if (s.key != kEmpty)
+                table[find(s.key)] = s;
     };
     int visited = 0;
     list.ForEach([&](FaceVert* g) {
@@ -196,28 +229,15 @@ std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& sid
             return;
         const Vec3D& n = g->mZAxis;
         const bool finite = std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z);
-        int slot = -1;
-        if (finite)
-        {
-            const int same = earliest(n, g);
-            const int opposite = earliest(Vec3D{-n.x, -n.y, -n.z}, g);
-            slot = same < 0 ? opposite : opposite < 0 ? same : std::min(same, opposite);
-        }
+        int slot = finite ? earliest(n) : -1;
         if (slot < 0)
         {
-            slot = int(leaders.size());
-            leaders.push_back(g);
+            slot = int(leaderNormals.size());
+            leaderNormals.push_back(n);
             nextInCell.push_back(-1);
             // A normal that is not a number matches nothing, as no comparison with it holds.
             if (finite)
-            {
-                auto [at, fresh] = cellHeads.try_emplace(Cell{cellOf(n.x), cellOf(n.y), cellOf(n.z)}, slot);
-                if (!fresh)
-                {
-                    nextInCell.back() = at->second;
-                    at->second = slot;
-                }
-            }
+                file(keyOf(cellOf(n.x), cellOf(n.y), cellOf(n.z)), slot);
         }
         slots[size_t(g->mIndex)] = slot;
     });

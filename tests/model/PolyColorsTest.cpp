@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <map>
 #include <memory>
 #include <set>
@@ -507,6 +508,79 @@ TEST_F(PolyColorsTest, PerFaceColoursTakeTheFirstMatchingDirectionWithinTheToler
     }
     for (int k = 6; f; f = f->mNext, ++k)
         EXPECT_EQ(PaletteIndex(f->mColor), k);
+}
+
+// Normals within the tolerance of a direction's first face, same or opposite way, share its colour
+// and those just beyond it do not, wherever the pair falls against the cells the directions are
+// filed in: each pair is swept in steps of a few tolerances away from directions with components
+// of 0, 1/2 and 1, where a cell's edge may lie.
+TEST_F(PolyColorsTest, PerFaceColoursMatchWithinTheToleranceWhereverThePairLies)
+{
+    const double t = 1e-7;
+    struct Case
+    {
+        const char* name;
+        Vec3D offset;   // of the second face from the first, or from its opposite
+        bool opposite;  // the second face faces the other way
+        bool alike;
+    };
+    const Case cases[] = {
+        {"along x, within", {0.9 * t, 0.0, 0.0}, false, true},
+        {"back along x, within", {-0.95 * t, 0.0, 0.0}, false, true},
+        {"in all three, within", {0.9 * t, -0.9 * t, 0.9 * t}, false, true},
+        {"opposite, within", {0.9 * t, 0.9 * t, -0.9 * t}, true, true},
+        {"along x, beyond", {1.1 * t, 0.0, 0.0}, false, false},
+        {"in y only, beyond", {0.5 * t, -1.1 * t, 0.5 * t}, false, false},
+        {"opposite, beyond in z", {0.0, 0.0, 1.1 * t}, true, false},
+        {"opposite, beyond in all three", {-1.1 * t, 1.1 * t, 1.1 * t}, true, false},
+    };
+    const Vec3D anchors[] = {{0.0, 0.0, 1.0}, {0.6, -0.8, 0.0}, {0.5, -0.5, std::sqrt(0.5)}};
+    // Steps wider than two tolerances in x, so that each pair is apart from every other.
+    const Vec3D step{3.7 * t, 2.9 * t, -4.3 * t};
+    constexpr int kSteps = 12;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Poly poly;
+        BuildPoly(poly, TorusSpec(12, 8), false);
+        ASSERT_GE(poly.mFaces.mCount, 2 * kSteps * int(std::size(anchors)));
+        std::vector<std::pair<FaceVert*, FaceVert*>> pairs;
+        FaceVert* f = poly.mFaces.mFirst;
+        for (const Vec3D& a : anchors)
+            for (int k = 0; k < kSteps; ++k)
+            {
+                const Vec3D first{a.x + k * step.x, a.y + k * step.y, a.z + k * step.z};
+                const double s = c.opposite ? -1.0 : 1.0;
+                FaceVert* second = f->mNext;
+                f->mZAxis = first;
+                second->mZAxis = Vec3D{s * first.x + c.offset.x, s * first.y + c.offset.y, s * first.z + c.offset.z};
+                pairs.emplace_back(f, second);
+                f = second->mNext;
+            }
+        // The rest repeat the first direction.
+        for (; f; f = f->mNext)
+            f->mZAxis = anchors[0];
+        poly.ColorFaceList(&poly.mFaces, kFaceColorPerFace);
+
+        std::map<int, int> use;
+        for (const auto& [first, second] : pairs)
+        {
+            ++use[PaletteIndex(first->mColor)];
+            ++use[PaletteIndex(second->mColor)];
+        }
+        for (const auto& [first, second] : pairs)
+        {
+            const Vec3D& n = second->mZAxis;
+            SCOPED_TRACE(testing::Message() << std::setprecision(17) << n.x << " " << n.y << " " << n.z);
+            const int a = PaletteIndex(first->mColor), b = PaletteIndex(second->mColor);
+            ASSERT_GE(a, 0);
+            ASSERT_GE(b, 0);
+            EXPECT_EQ(a == b, c.alike);
+            // No pair shares a colour with another.
+            EXPECT_EQ(use[a], c.alike ? 2 : 1);
+            EXPECT_EQ(use[b], c.alike ? 2 : 1);
+        }
+    }
 }
 
 TEST_F(PolyColorsTest, AlongTheSectionDirectionFacesOfOneHeightAndTypeShareAColour)
