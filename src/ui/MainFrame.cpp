@@ -212,14 +212,26 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
             event.Skip();
             return;
         }
-        if (dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()))
+        // The Info tree, a list or a read-only box keeps its plain and Shift keys; a key with Ctrl
+        // or Alt that a menu item stands for is the item's there as in a pane (the tree took
+        // Ctrl+Left and Ctrl+Right as its arrows, the boxes as steps through their lists). A box
+        // that takes typing keeps its editing keys, Ctrl+Left among them; the toolkit hands it the
+        // others after it.
+        wxWindow* focus = wxWindow::FindFocus();
+        const bool ctrlOrAlt = (event.GetModifiers() & (wxMOD_CONTROL | wxMOD_ALT)) != 0;
+        if (auto* text = dynamic_cast<wxTextEntry*>(focus))
         {
-            if (!((event.GetModifiers() & (wxMOD_CONTROL | wxMOD_ALT)) &&
-                  RunGreyedMenuAccelerator(*this, event, ExplainsItselfWhileGreyed)))
+            if (ctrlOrAlt && !text->IsEditable() && RunMenuAccelerator(*this, event))
+                return;
+            if (!(ctrlOrAlt && RunGreyedMenuAccelerator(*this, event, ExplainsItselfWhileGreyed)))
                 event.Skip();
             return;
         }
-        if (!HandleKeyActionEvent(event) && !RunPlainMenuAccelerator(*this, event) &&
+        if (HandleKeyActionEvent(event))
+            return;
+        if (ctrlOrAlt && KeyFocusOf(focus) != KeyFocus::Pane && RunMenuAccelerator(*this, event))
+            return;
+        if (!RunPlainMenuAccelerator(*this, event) &&
             !RunGreyedMenuAccelerator(*this, event, ExplainsItselfWhileGreyed) &&
             !(NewView::IsAnyFullScreen() && RunMenuAccelerator(*this, event)))
             event.Skip();

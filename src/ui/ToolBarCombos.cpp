@@ -6,6 +6,7 @@
 #include "document/UndoList.h"
 #include "kernel/StatusText.h"
 #include "kernel/UndoKinds.h"
+#include "kernel/ViewTypes.h"
 #include "library/LibraryBrowsing.h"
 #include "library/LibraryCategory.h"
 #include "library/LibraryCountFilter.h"

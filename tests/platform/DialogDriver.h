@@ -5,6 +5,8 @@
 // still open a while after the steps ran out, or one that never shows or answers, is ended (and the
 // driver says so), so no test ever hangs.
 
+#include "platform/GuiInput.h"
+
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
@@ -94,9 +96,10 @@ public:
     // Clicks the window as the user would, at its centre or at a point of its own. The press and
     // release go through the toolkit's event queue to the window itself, not through the shared
     // pointer: GUI tests run side by side on one display.
-    static void Click(wxWindow* window, wxPoint at = wxDefaultPosition)
+    static void Click(wxWindow* window, wxPoint at = wxDefaultPosition) { Click(window->GetHandle(), at); }
+    // The same for a widget of the toolkit's own, such as a button of its file chooser.
+    static void Click(GtkWidget* widget, wxPoint at = wxDefaultPosition)
     {
-        GtkWidget* widget = window->GetHandle();
         GdkWindow* target = GTK_IS_BUTTON(widget) ? gtk_button_get_event_window(GTK_BUTTON(widget))
                                                   : gtk_widget_get_window(widget);
         if (!target)
@@ -156,29 +159,7 @@ public:
             keyval = gdk_unicode_to_keyval(guint32(key));
             break;
         }
-        GdkWindow* target = gtk_widget_get_window(dialog.GetHandle());
-        GdkDisplay* display = gdk_window_get_display(target);
-        GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
-        guint16 keycode = 0;
-        GdkKeymapKey* keys = nullptr;
-        gint count = 0;
-        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count) && count)
-            keycode = guint16(keys[0].keycode);
-        g_free(keys);
-        for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE})
-        {
-            GdkEvent* event = gdk_event_new(type);
-            event->key.window = GDK_WINDOW(g_object_ref(target));
-            event->key.send_event = TRUE;
-            event->key.time = GDK_CURRENT_TIME;
-            event->key.keyval = keyval;
-            event->key.hardware_keycode = keycode;
-            event->key.string = g_strdup("");
-            event->key.length = 0;
-            gdk_event_set_device(event, keyboard);
-            gdk_event_put(event);
-            gdk_event_free(event);
-        }
+        GuiInput::Key(&dialog, keyval);
     }
 
 protected:

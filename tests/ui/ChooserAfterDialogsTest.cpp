@@ -1,6 +1,7 @@
-// The Polyhedra chooser opened right after a construction made through a dialog, on a screen with a
-// window manager as a user's desktop has: it opens centred on the main window with the Search box
-// focused and its text selected, so that a symbol typed then Return opens that model.
+// The Polyhedra chooser opened right after a construction made through a dialog, or right after a
+// command's refusal in a message box, on a screen with a window manager as a user's desktop has: it
+// opens centred on the main window with the Search box focused and its text selected, so that a
+// symbol typed then Return opens that model.
 //
 // wx keeps what it learns from a window manager (frame sizes) for the rest of the process, so the
 // desktop runs in a process and on a display of its own: the test started by ctest runs this
@@ -12,22 +13,28 @@
 #include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/UndoKinds.h"
 #include "kernel/UserServices.h"
 #include "library/LibraryCountFilter.h"
 #include "library/LibraryLookup.h"
 #include "library/LibrarySearchResult.h"
 #include "model/Face.h"
 #include "model/FaceVert.h"
+#include "model/CreatePoly.h"
 #include "model/Poly.h"
+#include "model/SimplePoly.h"
+#include "model/Vert.h"
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
 #include "platform/WxSupport.h"
+#include "platform/WxUserServices.h"
 #include "support/WindowManager.h"
 #include "ui/PolyhedraDialog.h"
 #include "ui/PutModelsDialog.h"
 #include "ui/TorusDialog.h"
 #include "ui/WatermanDialog.h"
 
+#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
 #include <gdk/gdkx.h>
@@ -142,11 +149,50 @@ protected:
             DialogDriver::Type(top, WXK_RETURN);
             return true;
         }});
-        // The built model is not kept.
-        mServices.services.PushAnswer(kIdNo);
+        // A built model is not kept.
+        if (mDocument->IsModelChanged())
+            mServices.services.PushAnswer(kIdNo);
         RunCommand(kCmdPolyhedronList);
         EXPECT_FALSE(driver.TimedOut());
         EXPECT_EQ(driver.StepsDone(), 1u);
+    }
+
+    // The rhombic dodecahedron as a model of its own (the library shows it as the cuboctahedron's
+    // dual): the cube's corners, and the octahedron's twice as far out.
+    void AdoptRhombicDodecahedron()
+    {
+        SimplePoly model(14, 0);
+        for (int i = 0; i < 14; ++i)
+        {
+            const int axis = (i - 8) / 2;
+            const double s = (i - 8) & 1 ? -2.0 : 2.0;
+            if (i < 8)
+                model.mVerts[i].SetPosXYZ(i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0);
+            else
+                model.mVerts[i].SetPosXYZ(axis == 0 ? s : 0.0, axis == 1 ? s : 0.0, axis == 2 ? s : 0.0);
+        }
+        ASSERT_TRUE(model.ComputeConvexHull(0));
+        ASSERT_TRUE(SetModelFromSimplePoly(&model, GetCurrentPoly(), kUndoCreateNewModel, false, false));
+        ASSERT_EQ(Current().mFaces.mCount, 12);
+    }
+
+    // A command that refuses the rhombic dodecahedron in a message box, told on the screen as the
+    // program tells it; the user dismisses the box with Return.
+    void Refused(int command)
+    {
+        AdoptRhombicDodecahedron();
+        WxUserServices shown;
+        UserServices* scripted = SetServices(&shown);
+        wxString told;
+        DialogDriver driver({DialogDriver::On<wxMessageDialog>([&told](wxMessageDialog& box) {
+            told = box.GetMessage();
+            DialogDriver::Type(box, WXK_RETURN);
+        })});
+        RunCommand(command);
+        SetServices(scripted);
+        ASSERT_FALSE(driver.TimedOut());
+        ASSERT_EQ(driver.StepsDone(), 1u) << "not refused";
+        ASSERT_FALSE(told.empty());
     }
 
     std::unique_ptr<WindowManager> mManager;
@@ -164,7 +210,7 @@ struct Construction
 };
 }  // namespace
 
-TEST_F(ChooserAfterDialogsTest, OpensCentredWithSearchFocusedAfterEachConstructionDialog)
+TEST_F(ChooserAfterDialogsTest, OpensCentredWithSearchFocusedAfterEachConstructionDialogAndRefusal)
 {
     const Construction kConstructions[] = {
         {"Waterman", [this] {
@@ -179,6 +225,19 @@ TEST_F(ChooserAfterDialogsTest, OpensCentredWithSearchFocusedAfterEachConstructi
                  d.ApplyButton(PutModelsOptions::kApplyAll)->SetValue(true);
              });
          }},
+        {"Put Models on Vertices", [this] {
+             Current().SelectElement(Current().GetNthVert(0), true);
+             Construct<PutModelsDialog>(kCmdPutModelsOnFaces, [](PutModelsDialog& d) {
+                 d.PlacementButton(PutModelsOptions::kOnVerts)->SetValue(true);
+                 d.SymbolBox()->SetValue("Octahedron");
+                 d.ApplyButton(PutModelsOptions::kApplyAll)->SetValue(true);
+             });
+         }},
+        // No sphere passes through the rhombic dodecahedron's corners, its rhombi would bend on one,
+        // and they never become squares.
+        {"Project onto Sphere refused", [this] { Refused(kCmdProjectOntoSphere); }},
+        {"Centre for Reciprocation refused", [this] { Refused(kCmdCentreAtCircumcentre); }},
+        {"Make Faces Regular refused", [this] { Refused(kCmdMakeFacesRegular); }},
     };
     struct Target
     {

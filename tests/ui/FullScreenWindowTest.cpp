@@ -8,10 +8,9 @@
 #include "library/LibraryLookup.h"
 #include "library/SceneFile.h"
 #include "platform/CommandIds.h"
+#include "platform/GuiInput.h"
 #include "platform/WxSupport.h"
 #include "ui/NewSplitter.h"
-
-#include <gtk/gtk.h>
 
 #include <filesystem>
 #include <functional>
@@ -176,35 +175,6 @@ TEST_F(FullScreenWindowTest, ClosingTheWindowAnyWayGivesThePaneBack)
 
 namespace full_screen_window_test
 {
-// Ctrl+1 typed into the main window as the keyboard types it, to whatever holds its focus.
-void TypeCtrl1(wxWindow* frame)
-{
-    GdkWindow* target = gtk_widget_get_window(frame->GetHandle());
-    GdkDisplay* display = gdk_window_get_display(target);
-    GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
-    GdkKeymapKey* keys = nullptr;
-    gint count = 0;
-    guint16 keycode = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), GDK_KEY_1, &keys, &count) && count)
-        keycode = guint16(keys[0].keycode);
-    g_free(keys);
-    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE})
-    {
-        GdkEvent* event = gdk_event_new(type);
-        event->key.window = GDK_WINDOW(g_object_ref(target));
-        event->key.send_event = TRUE;
-        event->key.time = GDK_CURRENT_TIME;
-        event->key.keyval = GDK_KEY_1;
-        event->key.state = GDK_CONTROL_MASK;
-        event->key.hardware_keycode = keycode;
-        event->key.string = g_strdup("");
-        event->key.length = 0;
-        gdk_event_set_device(event, keyboard);
-        gdk_event_put(event);
-        gdk_event_free(event);
-    }
-}
-
 // F2, F2: the pane that went full screen has the keys again, so the layout keys work at once.
 TEST_F(FullScreenWindowTest, TheLayoutKeysWorkRightAfterLeavingFullScreen)
 {
@@ -222,7 +192,7 @@ TEST_F(FullScreenWindowTest, TheLayoutKeysWorkRightAfterLeavingFullScreen)
         ASSERT_FALSE(pane->IsFullScreen());
         Pump();
         EXPECT_TRUE(HasKeyboardFocus(pane->GetCanvas()));
-        TypeCtrl1(mFrame);
+        GuiInput::Key(mFrame, GDK_KEY_1, GuiInput::kCtrl);
         EXPECT_TRUE(PumpEventsUntil([] { return Panes().size() == 1u; }));
     }
 }
