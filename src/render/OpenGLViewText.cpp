@@ -773,9 +773,10 @@ bool OpenGLView::DrawsCoarseKitRod(const Vec3D& a, const Vec3D& b, double radius
 {
     if (mSelectionMode || mOffscreen || radius <= 0.0)
         return false;
+    // A frame caught in feedback must hold the rods the screen gets; only picking wants them whole.
     GLint mode = GL_RENDER;
     glGetIntegerv(GL_RENDER_MODE, &mode);
-    if (mode != GL_RENDER)
+    if (mode == GL_SELECT)
         return false;
     const Vec3D& nearer = Vec3Distance(a, mCurrentEyePos) <= Vec3Distance(b, mCurrentEyePos) ? a : b;
     return ScreenSizeMeasure(nearer, radius) < kCoarseRodMeasure;

@@ -1,5 +1,7 @@
 #include "RenderTestView.h"
 
+#include "kernel/RenderSettings.h"
+#include "model/KitRod.h"
 #include "render/DrawPrimitives.h"
 #include "render/RasterText.h"
 
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace draw_primitives_test
@@ -367,6 +370,55 @@ void ExpectVertices(const std::vector<FeedbackVertex>& got, const std::vector<Fe
     }
 }
 }  // namespace
+
+// A kit rod caught in feedback, as a frame of the pane is caught to count its triangles, sends what
+// the screen gets: ends of 18 steps round, or of 6 once the rod is under 20 pixels across. Each end
+// is three rings of quadrilaterals and a disc, the body six facets.
+TEST_F(PrimitivesTest, KitRodsSendTheTrianglesTheirWidthOnTheScreenCalls)
+{
+    SizeView(200, 200);
+    DrawWith(nullptr);
+    mView->ResetView();
+    mView->SetOrthogonal(true);
+    mView->SetHalfHeight(1.0f);  // 100 pixels per unit
+    const bool wasKit = std::exchange(GetRenderSettings().kitStyle, true);
+    const auto rodTriangles = [](int steps) { return 2 * (3 * 2 * steps + (steps - 2)) + 6 * 2; };
+    const double kRadii[] = {0.02, 0.09, 0.11, 0.3};
+    for (const double radius : kRadii)
+    {
+        const double across = 2.0 * radius * 100.0;
+        SCOPED_TRACE(across);
+        int triangles = 0;
+        DrawWith([&] {
+            glDisable(GL_CULL_FACE);
+            std::vector<GLfloat> buffer(size_t(1) << 16);
+            glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
+            glRenderMode(GL_FEEDBACK);
+            const Vec3D across{0.0, 0.0, 1.0};
+            DrawKitRod(Vec3D{-0.6, 0.0, 0.0}, Vec3D{0.6, 0.0, 0.0}, radius, 0.0, &across, false);
+            const GLint n = glRenderMode(GL_RENDER);
+            for (GLint i = 0; i < n;)
+            {
+                const GLfloat token = buffer[size_t(i++)];
+                if (token == GL_POLYGON_TOKEN)
+                {
+                    const int corners = int(buffer[size_t(i++)]);
+                    triangles += corners - 2;
+                    i += 3 * corners;
+                }
+                else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN)
+                    i += 6;
+                else if (token == GL_PASS_THROUGH_TOKEN)
+                    i += 1;
+                else
+                    i += 3;
+            }
+        });
+        EXPECT_EQ(triangles, rodTriangles(across < 20.0 ? 6 : 18));
+    }
+    GetRenderSettings().kitStyle = wasKit;
+    mView->SetOrthogonal(false);
+}
 
 TEST_F(PrimitivesTest, ShapesPutTheirCornersWhereTheyBelong)
 {
