@@ -1,5 +1,5 @@
 #include "kernel/HugePages.h"
-#include "kernel/MixBits.h"
+#include "kernel/KeyIndexSort.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
 #include "kernel/PolygonFillOptions.h"
@@ -10,6 +10,7 @@
 #include "kernel/Tolerance.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
+#include "kernel/WorkThreads.h"
 #include "model/ColorSchemes.h"
 #include "model/FaceType.h"
 #include "model/FaceTypePreparation.h"
@@ -142,11 +143,14 @@ bool IsPredefined(const SideColoring& side, const FaceVert* face)
 
 // Each face's colour among the plane directions, by list index (-1 for a face an arrangement
 // colours): in list order, a face whose normal matches no earlier direction's first face, either
-// way, opens the next colour; any other takes the colour of the earliest such face it matches. The
-// first faces are filed in a grid of cells a few tolerances wide, so a face looks only at the cells
-// its normal and its opposite could match in, not at every other face. The cells are found in one
-// flat table of open addressing: a node and a hashed lookup per direction cost more than the
-// comparisons on a million faces.
+// way, opens the next colour; any other takes the colour of the earliest such face it matches.
+// Every face is filed under the grid cell of its normal, the cells a few tolerances wide, and the
+// faces sorted by cell: on threads, each face then finds the earliest face before it in the cells
+// its normal and its opposite could match in. A face with none opens a colour, and one whose
+// earliest is the first face of a direction takes that colour; only a face whose earliest opened
+// none (a chain of normals each within the tolerance of the next) looks, in turn, at the first faces
+// filed so far. A walk in list order through one growing table of cells waited for a miss at each
+// step once the table outgrew the cache.
 std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& side)
 {
     constexpr double kCellsPerUnit = 1.0 / (16.0 * kTol);
@@ -158,89 +162,160 @@ std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& sid
     // Cell numbers of 21 bits each, packed into one key; components beyond about 1.6 share the
     // outermost cells, which only widens a search.
     constexpr double kLimit = double(1 << 20);
-    constexpr uint64_t kEmpty = ~uint64_t(0);
+    // Faces of a cell looked at before a face's earliest match is left to the walk in list order.
+    constexpr int kLookLimit = 64;
+    constexpr int kUnknown = -2;
     const auto cellOf = [](double v) {
         return int64_t(std::floor(std::clamp(v * kCellsPerUnit + kCellShift, -kLimit, kLimit - 1.0))) + (1 << 20);
     };
     const auto keyOf = [](int64_t x, int64_t y, int64_t z) {
         return (uint64_t(x) << 42) | (uint64_t(y) << 21) | uint64_t(z);
     };
-    struct Slot
-    {
-        uint64_t key;
-        int head;  // the latest first face filed in the cell
-    };
-    std::vector<Slot> table(1024, Slot{kEmpty, -1});
-    size_t mask = table.size() - 1;
-    size_t cells = 0;
-    const auto find = [&](uint64_t key) {
-        size_t at = size_t(MixBits(key)) & mask;
-        while (table[at].key != key && table[at].key != kEmpty)
-            at = (at + 1) & mask;
-        return at;
-    };
+    constexpr uint64_t kNoCell = (uint64_t(1) << 63) - 1;
 
-    std::vector<int> slots(size_t(list.mCount), -1);
-    std::vector<Vec3D> leaderNormals;
-    std::vector<int> nextInCell;  // by leader, -1 ends a cell's chain
-    // The earliest first face within reach of n or of its opposite, or -1.
-    const auto earliest = [&](const Vec3D& n) {
-        int best = -1;
+    const std::vector<FaceVert*>& all = list.Elements();
+    const size_t n = all.size();
+    enum : uint8_t { kFiled, kAlone, kSkipped };  // kAlone: a normal that is not a number
+    std::vector<Vec3D> normals(n);
+    std::vector<int> indices(n);
+    std::vector<uint8_t> state(n);
+    // (cell, list position): the faces of a cell together in list order, and neighbouring cells
+    // near each other, so that faces of like normals look at the same stretch of memory.
+    std::vector<std::pair<uint64_t, uint32_t>> filed(n);
+    RunInEqualRuns(n, ElemList::kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p)
+        {
+            const FaceVert* g = all[p];
+            const Vec3D& v = g->mZAxis;
+            normals[p] = v;
+            indices[p] = g->mIndex;
+            const bool finite = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+            state[p] = IsPredefined(side, g) ? kSkipped : finite ? kFiled : kAlone;
+            filed[p] = {state[p] == kFiled ? keyOf(cellOf(v.x), cellOf(v.y), cellOf(v.z)) : kNoCell, uint32_t(p)};
+        }
+    });
+    KeepProgressAnswering();
+    SortByKeyThenIndex(filed);
+    KeepProgressAnswering();
+
+    // Where each slab of cells with the same top bits starts: a few faces a slab on a sphere.
+    int bits = 1;
+    while (bits < 30 && (size_t(1) << bits) < n)
+        ++bits;
+    const int shift = 63 - bits;
+    std::vector<uint32_t> runs((size_t(1) << bits) + 1, 0);
+    for (const auto& f : filed)
+        ++runs[size_t(f.first >> shift) + 1];
+    for (size_t r = 1; r < runs.size(); ++r)
+        runs[r] += runs[r - 1];
+    // The first place of a cell's faces in filed, or n for an empty cell.
+    const auto cellStart = [&](uint64_t key) {
+        const size_t r = size_t(key >> shift);
+        const auto end = filed.begin() + std::ptrdiff_t(runs[r + 1]);
+        const auto at = std::lower_bound(filed.begin() + std::ptrdiff_t(runs[r]), end,
+                                         std::pair<uint64_t, uint32_t>(key, 0));
+        return at != end && at->first == key ? size_t(at - filed.begin()) : n;
+    };
+    // Calls look(start) for every cell within reach of n or of its opposite.
+    const auto forCellsInReach = [&](const Vec3D& v, auto look) {
         for (double sign : {1.0, -1.0})
         {
-            const Vec3D m{sign * n.x, sign * n.y, sign * n.z};
+            const Vec3D m{sign * v.x, sign * v.y, sign * v.z};
             const int64_t x1 = cellOf(m.x + kReach), y1 = cellOf(m.y + kReach), z1 = cellOf(m.z + kReach);
             for (int64_t x = cellOf(m.x - kReach); x <= x1; ++x)
                 for (int64_t y = cellOf(m.y - kReach); y <= y1; ++y)
                     for (int64_t z = cellOf(m.z - kReach); z <= z1; ++z)
                     {
-                        const Slot& cell = table[find(keyOf(x, y, z))];
-                        for (int k = cell.key == kEmpty ? -1 : cell.head; k >= 0; k = nextInCell[size_t(k)])
-                            if ((best < 0 || k < best) && SameOrOppositeNormal(leaderNormals[size_t(k)], n))
-                                best = k;
+                        const uint64_t key = keyOf(x, y, z);
+                        const size_t start = cellStart(key);
+                        if (start < n)
+                            look(key, start);
                     }
         }
-        return best;
     };
-    const auto file = [&](uint64_t key, int leader) {
-        Slot& cell = table[find(key)];
-        if (cell.key == key)
+
+    // Each face's earliest match among all faces before it, -1 for none, kUnknown when past the limit;
+    // and where its own cell starts.
+    std::vector<int> earliest(n, -1);
+    std::vector<uint32_t> ownCell(n, uint32_t(n));
+    RunInEqualRuns(n, ElemList::kElementsPerThread / 4, [&](size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p)
         {
-            nextInCell[size_t(leader)] = cell.head;
-            cell.head = leader;
-            return;
+            if (state[p] != kFiled)
+                continue;
+            const Vec3D& v = normals[p];
+            ownCell[p] = uint32_t(cellStart(keyOf(cellOf(v.x), cellOf(v.y), cellOf(v.z))));
+            int best = -1;
+            int looked = 0;
+            forCellsInReach(v, [&](uint64_t key, size_t start) {
+                for (size_t i = start; i < n && filed[i].first == key; ++i)
+                {
+                    const uint32_t q = filed[i].second;
+                    if (q >= p || (best >= 0 && int(q) >= best))
+                        break;
+                    if (++looked > kLookLimit)
+                    {
+                        best = kUnknown;
+                        return;
+                    }
+                    if (state[q] == kFiled && SameOrOppositeNormal(normals[q], v))
+                    {
+                        best = int(q);
+                        break;
+                    }
+                }
+            });
+            if (looked > kLookLimit)
+                best = kUnknown;
+            earliest[p] = best;
         }
-        cell = Slot{key, leader};
-        // At most half full, so that a miss ends within a few probes.
-        if (++cells * 2 <= table.size())
-            return;
-        std::vector<Slot> old(table.size() * 2, Slot{kEmpty, -1});
-        old.swap(table);
-        mask = table.size() - 1;
-        for (const Slot& s : old)
-            if (s.key != kEmpty)
-                table[find(s.key)] = s;
-    };
-    int visited = 0;
-    list.ForEach([&](FaceVert* g) {
-        if ((++visited & 4095) == 0)
+    });
+    KeepProgressAnswering();
+
+    // In list order: the colour of each first face of a direction, and the first faces filed so far
+    // by the start of their cell, latest first.
+    std::vector<int> slots(n, -1);
+    std::vector<int> leaderSlot(n, -1);
+    std::vector<int> cellHead(n, -1);
+    std::vector<int> nextInCell(n, -1);
+    int opened = 0;
+    for (size_t p = 0; p < n; ++p)
+    {
+        if ((p & 4095) == 4095)
             KeepProgressAnswering();
-        if (IsPredefined(side, g))
-            return;
-        const Vec3D& n = g->mZAxis;
-        const bool finite = std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z);
-        int slot = finite ? earliest(n) : -1;
+        if (state[p] == kSkipped)
+            continue;
+        int slot = -1;
+        const int e = earliest[p];
+        if (state[p] == kAlone || e == -1)
+            slot = -1;
+        else if (e >= 0 && leaderSlot[size_t(e)] >= 0)
+            slot = leaderSlot[size_t(e)];
+        else
+        {
+            int best = -1;
+            const Vec3D& v = normals[p];
+            forCellsInReach(v, [&](uint64_t, size_t start) {
+                for (int k = cellHead[start]; k >= 0; k = nextInCell[size_t(k)])
+                    if ((best < 0 || k < best) && SameOrOppositeNormal(normals[size_t(k)], v))
+                        best = k;
+            });
+            if (best >= 0)
+                slot = leaderSlot[size_t(best)];
+        }
         if (slot < 0)
         {
-            slot = int(leaderNormals.size());
-            leaderNormals.push_back(n);
-            nextInCell.push_back(-1);
-            // A normal that is not a number matches nothing, as no comparison with it holds.
-            if (finite)
-                file(keyOf(cellOf(n.x), cellOf(n.y), cellOf(n.z)), slot);
+            slot = opened++;
+            leaderSlot[p] = slot;
+            if (state[p] == kFiled)
+            {
+                const size_t c = ownCell[p];
+                nextInCell[p] = cellHead[c];
+                cellHead[c] = int(p);
+            }
         }
-        slots[size_t(g->mIndex)] = slot;
-    });
+        slots[size_t(indices[p])] = slot;
+    }
     return slots;
 }
 

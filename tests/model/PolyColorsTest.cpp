@@ -23,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -580,6 +582,84 @@ TEST_F(PolyColorsTest, PerFaceColoursMatchWithinTheToleranceWhereverThePairLies)
             EXPECT_EQ(use[a], c.alike ? 2 : 1);
             EXPECT_EQ(use[b], c.alike ? 2 : 1);
         }
+    }
+}
+
+// Many faces, their normals drawn from known directions with noise under half the tolerance: each
+// direction's faces, same way or opposite, share one colour and no two directions do, the colours
+// counted up in the order the directions first come in the list. Directions far apart; a crowd of
+// directions just beyond the tolerance of each other in one small patch, each met again later in
+// the list; and one direction for every face.
+TEST_F(PolyColorsTest, PerFaceColoursGroupManyNoisyNormalsByTheirDirections)
+{
+    const double t = 1e-7;
+    std::mt19937 random(1757);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const auto noise = [&] { return Vec3D{0.45 * t * unit(random), 0.45 * t * unit(random), 0.45 * t * unit(random)}; };
+    const auto spread = [&](int count) {
+        std::vector<Vec3D> directions;
+        while (int(directions.size()) < count)
+        {
+            Vec3D d{unit(random), unit(random), unit(random)};
+            const double length = Vec3Length(d);
+            if (length > 0.1 && length < 1.0)
+                directions.push_back(Vec3D{d.x / length, d.y / length, d.z / length});
+        }
+        return directions;
+    };
+    // Seven steps of 2.2 tolerances a side, all in a patch narrower than a few cells.
+    std::vector<Vec3D> crowd;
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 7; ++j)
+            for (int k = 0; k < 7; ++k)
+                crowd.push_back(Vec3D{0.36 + 2.2 * t * i, 0.48 + 2.2 * t * j, 0.8 + 2.2 * t * k});
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec3D> directions;
+        bool shuffled;  // the faces of a direction anywhere in the list, else the whole set again
+    };
+    const Case cases[] = {
+        {"spread far apart", spread(10000), true},
+        {"a crowd in one patch, met again", crowd, false},
+        {"one direction", {Vec3D{0.0, 0.6, -0.8}}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Poly poly;
+        // 20,000 faces: enough to be shared out over threads.
+        BuildPoly(poly, TorusSpec(200, 100), false);
+        const size_t n = size_t(poly.mFaces.mCount);
+        const size_t count = c.directions.size();
+        ASSERT_GE(n, 2 * count);
+        std::vector<size_t> direction(n);
+        for (size_t i = 0; i < n; ++i)
+            direction[i] = i % count;
+        if (c.shuffled)
+            std::shuffle(direction.begin(), direction.end(), random);
+        size_t i = 0;
+        for (FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext, ++i)
+        {
+            const Vec3D& d = c.directions[direction[i]];
+            const double s = (random() & 1) ? 1.0 : -1.0;
+            const Vec3D e = noise();
+            f->mZAxis = Vec3D{s * d.x + e.x, s * d.y + e.y, s * d.z + e.z};
+        }
+        poly.ColorFaceList(&poly.mFaces, kFaceColorPerFace);
+
+        // By direction, in the order they first come; the palette's colours repeat past its end.
+        std::map<size_t, int> colourOf;
+        i = 0;
+        int mismatches = 0;
+        for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext, ++i)
+        {
+            const int expected = colourOf.emplace(direction[i], int(colourOf.size())).first->second;
+            const ColorRGB colour = Palette(expected % kPaletteSize);
+            mismatches += !Same(f->mColor, colour) || !Same(f->mBackColor, colour);
+        }
+        EXPECT_EQ(colourOf.size(), count);
+        EXPECT_EQ(mismatches, 0);
     }
 }
 
