@@ -22,6 +22,7 @@
 #include "model/SymGroup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_set>
 #include <vector>
@@ -234,17 +235,26 @@ std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& sid
         }
     };
 
+    // The normals in the order of the cells, so that a face's look at the faces near its normal
+    // reads the memory next to its own.
+    std::vector<Vec3D> sortedNormals(n);
+    RunInEqualRuns(n, ElemList::kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            sortedNormals[i] = normals[filed[i].second];
+    });
+
     // Each face's earliest match among all faces before it, -1 for none, kUnknown when past the limit;
-    // and where its own cell starts.
+    // and where its own cell starts. Taken in the order of the cells.
     std::vector<int> earliest(n, -1);
     std::vector<uint32_t> ownCell(n, uint32_t(n));
     RunInEqualRuns(n, ElemList::kElementsPerThread / 4, [&](size_t begin, size_t end) {
-        for (size_t p = begin; p < end; ++p)
+        for (size_t s = begin; s < end; ++s)
         {
+            const uint32_t p = filed[s].second;
             if (state[p] != kFiled)
                 continue;
-            const Vec3D& v = normals[p];
-            ownCell[p] = uint32_t(cellStart(keyOf(cellOf(v.x), cellOf(v.y), cellOf(v.z))));
+            const Vec3D& v = sortedNormals[s];
+            ownCell[p] = uint32_t(cellStart(filed[s].first));
             int best = -1;
             int looked = 0;
             forCellsInReach(v, [&](uint64_t key, size_t start) {
@@ -258,7 +268,7 @@ std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& sid
                         best = kUnknown;
                         return;
                     }
-                    if (state[q] == kFiled && SameOrOppositeNormal(normals[q], v))
+                    if ((key != kNoCell || state[q] == kFiled) && SameOrOppositeNormal(sortedNormals[i], v))
                     {
                         best = int(q);
                         break;
@@ -272,13 +282,42 @@ std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& sid
     });
     KeepProgressAnswering();
 
-    // In list order: the colour of each first face of a direction, and the first faces filed so far
-    // by the start of their cell, latest first.
+    // A face with no earlier match opens a colour and one whose earliest match has none takes that
+    // face's colour, both known on threads; any other needs the first faces before it.
+    std::vector<uint8_t> settled(n);
+    std::atomic<bool> walk{false};
+    RunInEqualRuns(n, ElemList::kElementsPerThread, [&](size_t begin, size_t end) {
+        bool unsettled = false;
+        for (size_t p = begin; p < end; ++p)
+        {
+            const int e = earliest[p];
+            settled[p] = state[p] != kFiled || e == -1 || (e >= 0 && earliest[size_t(e)] == -1);
+            unsettled |= !settled[p];
+        }
+        if (unsettled)
+            walk = true;
+    });
+
     std::vector<int> slots(n, -1);
     std::vector<int> leaderSlot(n, -1);
+    int opened = 0;
+    if (!walk)
+    {
+        for (size_t p = 0; p < n; ++p)
+            if (state[p] != kSkipped && (state[p] == kAlone || earliest[p] == -1))
+                leaderSlot[p] = opened++;
+        RunInEqualRuns(n, ElemList::kElementsPerThread, [&](size_t begin, size_t end) {
+            for (size_t p = begin; p < end; ++p)
+                if (state[p] != kSkipped)
+                    slots[size_t(indices[p])] = leaderSlot[p] >= 0 ? leaderSlot[p] : leaderSlot[size_t(earliest[p])];
+        });
+        return slots;
+    }
+
+    // In list order: the colour of each first face of a direction, and the first faces filed so far
+    // by the start of their cell, latest first.
     std::vector<int> cellHead(n, -1);
     std::vector<int> nextInCell(n, -1);
-    int opened = 0;
     for (size_t p = 0; p < n; ++p)
     {
         if ((p & 4095) == 4095)
