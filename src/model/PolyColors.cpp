@@ -177,18 +177,17 @@ std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& sid
     const std::vector<FaceVert*>& all = list.Elements();
     const size_t n = all.size();
     enum : uint8_t { kFiled, kAlone, kSkipped };  // kAlone: a normal that is not a number
-    std::vector<Vec3D> normals(n);
-    std::vector<int> indices(n);
-    std::vector<uint8_t> state(n);
+    // Fresh pages made present at once: a trap at each first write cost more than the work.
+    std::vector<int> indices = PresentVector<int>(n);
+    std::vector<uint8_t> state = PresentVector<uint8_t>(n);
     // (cell, list position): the faces of a cell together in list order, and neighbouring cells
     // near each other, so that faces of like normals look at the same stretch of memory.
-    std::vector<std::pair<uint64_t, uint32_t>> filed(n);
+    std::vector<std::pair<uint64_t, uint32_t>> filed = PresentVector<std::pair<uint64_t, uint32_t>>(n);
     RunInEqualRuns(n, ElemList::kElementsPerThread, [&](size_t begin, size_t end) {
         for (size_t p = begin; p < end; ++p)
         {
             const FaceVert* g = all[p];
             const Vec3D& v = g->mZAxis;
-            normals[p] = v;
             indices[p] = g->mIndex;
             const bool finite = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
             state[p] = IsPredefined(side, g) ? kSkipped : finite ? kFiled : kAlone;
@@ -237,16 +236,15 @@ std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& sid
 
     // The normals in the order of the cells, so that a face's look at the faces near its normal
     // reads the memory next to its own.
-    std::vector<Vec3D> sortedNormals(n);
+    std::vector<Vec3D> sortedNormals = PresentVector<Vec3D>(n);
     RunInEqualRuns(n, ElemList::kElementsPerThread, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
-            sortedNormals[i] = normals[filed[i].second];
+            sortedNormals[i] = all[filed[i].second]->mZAxis;
     });
 
     // Each face's earliest match among all faces before it, -1 for none, kUnknown when past the limit;
-    // and where its own cell starts. Taken in the order of the cells.
-    std::vector<int> earliest(n, -1);
-    std::vector<uint32_t> ownCell(n, uint32_t(n));
+    // taken in the order of the cells.
+    std::vector<int> earliest = PresentVector<int>(n, -1);
     RunInEqualRuns(n, ElemList::kElementsPerThread / 4, [&](size_t begin, size_t end) {
         for (size_t s = begin; s < end; ++s)
         {
@@ -254,7 +252,6 @@ std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& sid
             if (state[p] != kFiled)
                 continue;
             const Vec3D& v = sortedNormals[s];
-            ownCell[p] = uint32_t(cellStart(filed[s].first));
             int best = -1;
             int looked = 0;
             forCellsInReach(v, [&](uint64_t key, size_t start) {
@@ -284,22 +281,20 @@ std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& sid
 
     // A face with no earlier match opens a colour and one whose earliest match has none takes that
     // face's colour, both known on threads; any other needs the first faces before it.
-    std::vector<uint8_t> settled(n);
     std::atomic<bool> walk{false};
     RunInEqualRuns(n, ElemList::kElementsPerThread, [&](size_t begin, size_t end) {
         bool unsettled = false;
         for (size_t p = begin; p < end; ++p)
         {
             const int e = earliest[p];
-            settled[p] = state[p] != kFiled || e == -1 || (e >= 0 && earliest[size_t(e)] == -1);
-            unsettled |= !settled[p];
+            unsettled |= state[p] == kFiled && e != -1 && (e < 0 || earliest[size_t(e)] != -1);
         }
         if (unsettled)
             walk = true;
     });
 
-    std::vector<int> slots(n, -1);
-    std::vector<int> leaderSlot(n, -1);
+    std::vector<int> slots = PresentVector<int>(n, -1);
+    std::vector<int> leaderSlot = PresentVector<int>(n, -1);
     int opened = 0;
     if (!walk)
     {
@@ -316,8 +311,9 @@ std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& sid
 
     // In list order: the colour of each first face of a direction, and the first faces filed so far
     // by the start of their cell, latest first.
-    std::vector<int> cellHead(n, -1);
-    std::vector<int> nextInCell(n, -1);
+    std::vector<int> cellHead = PresentVector<int>(n, -1);
+    std::vector<int> nextInCell = PresentVector<int>(n, -1);
+    const auto normalOf = [&all](int k) -> const Vec3D& { return all[size_t(k)]->mZAxis; };
     for (size_t p = 0; p < n; ++p)
     {
         if ((p & 4095) == 4095)
@@ -333,10 +329,10 @@ std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& sid
         else
         {
             int best = -1;
-            const Vec3D& v = normals[p];
+            const Vec3D& v = normalOf(int(p));
             forCellsInReach(v, [&](uint64_t, size_t start) {
                 for (int k = cellHead[start]; k >= 0; k = nextInCell[size_t(k)])
-                    if ((best < 0 || k < best) && SameOrOppositeNormal(normals[size_t(k)], v))
+                    if ((best < 0 || k < best) && SameOrOppositeNormal(normalOf(k), v))
                         best = k;
             });
             if (best >= 0)
@@ -348,7 +344,8 @@ std::vector<int> PerFaceColorSlots(const ElemList& list, const SideColoring& sid
             leaderSlot[p] = slot;
             if (state[p] == kFiled)
             {
-                const size_t c = ownCell[p];
+                const Vec3D& v = normalOf(int(p));
+                const size_t c = cellStart(keyOf(cellOf(v.x), cellOf(v.y), cellOf(v.z)));
                 nextInCell[p] = cellHead[c];
                 cellHead[c] = int(p);
             }
