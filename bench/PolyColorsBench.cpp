@@ -58,7 +58,9 @@ void BM_ColorPerFaceGrowth(benchmark::State& state)
         return v[v.size() / 2];
     };
     const double ratio = double(big.mFaces.mCount) / double(small.mFaces.mCount);
-    const auto exponent = [&](const std::vector<double>* t) { return std::log(median(t[1]) / median(t[0])) / std::log(ratio); };
+    const auto exponent = [&](const std::vector<double>* t) {
+        return std::log(median(t[1]) / median(t[0])) / std::log(ratio);
+    };
     state.counters["wall_ms_1e5"] = 1e3 * median(wall[0]);
     state.counters["wall_ms_1e6"] = 1e3 * median(wall[1]);
     state.counters["all_cpu_ms_1e5"] = 1e3 * median(all[0]);
