@@ -1,8 +1,9 @@
 // The program's start: from starting the process to its first painted frame, with the time each phase
 // of start-up ends at, the processor time of all its threads by then, and its resident memory once the
 // icosahedron has arrived and the program is idle; beside it the same for a minimal OpenGL viewer
-// (MinimalGLViewer.cpp), the yardstick. Starts an X server of its own (Xvfb) once per run, outside
-// the timed part. Five starts of each; the medians are the figures.
+// (MinimalGLViewer.cpp), the yardstick, and for the same frame in the program's toolkit
+// (MinimalToolkitViewer.cpp), the toolkit's own share. Starts an X server of its own (Xvfb) once per
+// run, outside the timed part. Five starts of each; the medians are the figures.
 
 #include <benchmark/benchmark.h>
 
@@ -178,6 +179,12 @@ struct StartUp
     std::map<std::string, double> phases;
     double cpuAtFirstFrame = -1.0;
     long restKb = -1;
+    // The resident memory at rest by kind: anonymous (the heaps, thread stacks, the GL driver's
+    // buffers), mapped files (the program's and libraries' code and data, fonts) and shared memory
+    // (the frames handed to the X server).
+    long restAnonKb = -1;
+    long restFileKb = -1;
+    long restShmemKb = -1;
 };
 
 // Starts the program in a fresh settings and home folder, reads its phase lines up to the frame at
@@ -220,6 +227,9 @@ bool RunOnce(const char* program, StartUp& result)
             // Not a test: a moment for the idle handlers after the last frame of the start.
             usleep(500000);
             result.restKb = StatusKb(pid, "VmRSS");
+            result.restAnonKb = StatusKb(pid, "RssAnon");
+            result.restFileKb = StatusKb(pid, "RssFile");
+            result.restShmemKb = StatusKb(pid, "RssShmem");
         }
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -255,6 +265,9 @@ void BM_StartUpToFirstFrame(benchmark::State& state, const char* program)
             state.counters[std::string(phase) + "_ms"] = 1e3 * last.phases[phase];
     state.counters["cpu_all_threads_ms"] = 1e3 * last.cpuAtFirstFrame;
     state.counters["rss_at_rest_MB"] = double(last.restKb) / 1024.0;
+    state.counters["rss_anon_MB"] = double(last.restAnonKb) / 1024.0;
+    state.counters["rss_file_MB"] = double(last.restFileKb) / 1024.0;
+    state.counters["rss_shmem_MB"] = double(last.restShmemKb) / 1024.0;
 }
 BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, orvane, ORVANE_EXE)
     ->Iterations(1)
@@ -262,6 +275,11 @@ BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, orvane, ORVANE_EXE)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, minimal_gl_viewer, ORVANE_MINIMAL_GL_VIEWER)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, minimal_toolkit_viewer, ORVANE_MINIMAL_TOOLKIT_VIEWER)
     ->Iterations(1)
     ->Repetitions(5)
     ->UseManualTime()
