@@ -200,7 +200,14 @@ private:
     // top bits of the hash, far cheaper to move than the entries. Equal hashes of different cells are
     // told apart by the cell.
     UninitLargeVector<Entry> mEntries;
-    LargeVector<std::pair<uint64_t, uint32_t>> mByHash;
+    // Trivial, so that neither the table nor the one its runs are dealt into is cleared before
+    // every pair is written.
+    struct HashOfEntry
+    {
+        uint64_t first;   // the cell's hash
+        uint32_t second;  // the entry's index
+    };
+    UninitLargeVector<HashOfEntry> mByHash;
     // Where the pairs of each run of hashes sharing their top bits start (one entry more at the end):
     // a lookup searches a few pairs, not the whole table, whose binary search missed the cache at
     // nearly every step.

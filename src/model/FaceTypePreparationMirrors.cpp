@@ -224,7 +224,7 @@ FaceCentreIndex::FaceCentreIndex(FaceType* firstType, const TypeMembers* members
         }
         mByHash.reserve(mEntries.size());
         for (size_t i = 0; i < mEntries.size(); ++i)
-            mByHash.emplace_back(HashOf(mEntries[i].cell), uint32_t(i));
+            mByHash.push_back({HashOf(mEntries[i].cell), uint32_t(i)});
     }
     // About two entries a run: the hashes are mixed, so their top bits spread the entries evenly.
     // The entries are dealt into their runs in the order they were made, not sorted: a lookup reads
@@ -239,7 +239,7 @@ FaceCentreIndex::FaceCentreIndex(FaceType* firstType, const TypeMembers* members
         ++mRunStarts[size_t(entry.first >> mRunShift) + 1];
     for (size_t r = 0; r < numRuns; ++r)
         mRunStarts[r + 1] += mRunStarts[r];
-    LargeVector<std::pair<uint64_t, uint32_t>> dealt;
+    UninitLargeVector<HashOfEntry> dealt;
     ReservePresent(dealt, mByHash.size());
     dealt.resize(mByHash.size());
     std::vector<uint32_t> next(mRunStarts.begin(), mRunStarts.end() - 1);

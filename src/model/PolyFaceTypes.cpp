@@ -131,10 +131,16 @@ void CreateTypesById(Poly& poly, ElemList& list, bool dual, TypeGroups* groups =
     // Ids sorted beside their elements: sorting the elements would fetch two scattered ones per
     // comparison. The ids are read and the elements linked into their types over a few threads;
     // only making the types, in id order, is left to this one.
-    using IdOf = std::pair<int32_t, FaceVert*>;
+    // Trivial, so that neither the list nor the sort's scratch list is cleared before every entry
+    // is written.
+    struct IdOf
+    {
+        int32_t first;
+        FaceVert* second;
+    };
     const std::vector<FaceVert*>& all = list.Elements();
     // From the blocks the analysis freed before, their pages present.
-    LargeVector<IdOf> elements;
+    UninitLargeVector<IdOf> elements;
     ReservePresent(elements, all.size());
     elements.resize(all.size());
     ElemList::RunInParts(all.size(), [&](size_t begin, size_t end) {

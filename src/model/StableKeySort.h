@@ -6,16 +6,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-// Sorts pairs by their 32-bit signed key, pairs of equal key kept in their order: what
+// Sorts items by their 32-bit signed key, first, items of equal key kept in their order: what
 // std::stable_sort on the key gives. A long list goes by counting passes over 16-bit digits, at
-// most two, which take a fixed number of steps per pair where comparing would take log n.
-template <class Value, class Alloc>
-void StableSortByKey(std::vector<std::pair<int32_t, Value>, Alloc>& items)
+// most two, which take a fixed number of steps per item where comparing would take log n. With an
+// allocator that leaves items uninitialised the scratch list is not cleared before it is written.
+template <class Item, class Alloc>
+void StableSortByKey(std::vector<Item, Alloc>& items)
 {
-    using Item = std::pair<int32_t, Value>;
+    static_assert(std::is_same_v<decltype(Item::first), int32_t>, "the key is a 32-bit signed first");
     constexpr size_t kCountingFrom = 4096;  // below this the comparisons cost less than the counts
     if (items.size() < kCountingFrom)
     {

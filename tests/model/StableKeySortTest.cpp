@@ -19,6 +19,14 @@ namespace
 {
 using Item = std::pair<int32_t, int>;
 
+// A trivial item in a list left uninitialised, as the analysis sorts its ids: the scratch list
+// is then written without being cleared first.
+struct TrivialItem
+{
+    int32_t first;
+    int second;
+};
+
 struct KeyCase
 {
     const char* name;
@@ -56,15 +64,22 @@ TEST(StableKeySortTest, MatchesTheStableOrderByKey)
                          [](const Item& a, const Item& b) { return a.first < b.first; });
         // The same in a list of large blocks, as the analysis sorts its ids.
         LargeVector<Item> large(items.begin(), items.end());
+        UninitLargeVector<TrivialItem> trivial(items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            trivial[i] = {items[i].first, items[i].second};
         StableSortByKey(items);
         StableSortByKey(large);
+        StableSortByKey(trivial);
         ASSERT_EQ(items.size(), expected.size());
         ASSERT_EQ(large.size(), expected.size());
+        ASSERT_EQ(trivial.size(), expected.size());
         for (size_t i = 0; i < items.size(); ++i)
         {
             ASSERT_EQ(items[i].first, expected[i].first) << "at " << i;
             ASSERT_EQ(items[i].second, expected[i].second) << "at " << i;
             ASSERT_EQ(large[i], expected[i]) << "at " << i;
+            ASSERT_EQ(trivial[i].first, expected[i].first) << "at " << i;
+            ASSERT_EQ(trivial[i].second, expected[i].second) << "at " << i;
         }
     }
 }
