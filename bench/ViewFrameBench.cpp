@@ -28,6 +28,7 @@
 #include "support/PolyBuilder.h"
 #include "view/PolyView.h"
 #include "BenchZonohedron.h"
+#include "CpuClocks.h"
 #include "ViewBenchModels.h"
 #include "render/GLContextState.h"
 #include "document/ModelRecord.h"
@@ -182,6 +183,44 @@ void BM_Frames(benchmark::State& state, const char* model, bool plain)
         return;
     }
     RunFrames(state, scene.get(), plain);
+}
+
+// The dual of a frequency-52 geodesic sphere (54,080 faces; the dual's 27,042 faces drawn) side by
+// side in stereo while the camera turns: each eye replays its kept drawing, or (fresh) walks the model.
+void BM_StereoDualFrames(benchmark::State& state, bool fresh)
+{
+    if (!gDisplay)
+    {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    ScopedScriptedServices scripted;
+    constexpr int n = 52;
+    std::unique_ptr<Scene> scene = MakeScene([](Poly& poly) {
+        BuildPoly(poly, GeodesicSpec(n), false);
+        return poly.mFaces.mCount == 20 * n * n;
+    });
+    if (!scene)
+    {
+        state.SkipWithError("model not built");
+        return;
+    }
+    scene->pane->SetViewType(kViewTypeDual, false);
+    scene->pane->SetStereoMode(1);
+    KeptDrawing::SetEnabled(!fresh);
+    scene->pane->OnDraw();
+    scene->pane->OnDraw();
+    const unsigned replays = KeptDrawing::ReplayCount();
+    LoopCpu cpu;
+    for (auto _ : state)
+    {
+        scene->pane->RotateViewAboutAxis(Vec3D{0, 1, 0}, 0.5, false);
+        scene->pane->OnDraw();
+    }
+    cpu.Report(state);
+    KeptDrawing::SetEnabled(true);
+    scene->pane->SetStereoMode(0);
+    state.counters["kept"] = double(KeptDrawing::ReplayCount() - replays) / double(state.iterations());
 }
 
 // The polytope the builder makes from the pane's model, its cells shrunk by the factor.
@@ -422,6 +461,8 @@ BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismShrunkModelPane, 0.3, false)->Unit(b
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismShrunkPlainGL, 0.3, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholeModelPane, 1.0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholePlainGL, 1.0, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StereoDualFrames, Geodesic54080DualKept, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StereoDualFrames, Geodesic54080DualFresh, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZonohedronEdgesFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SubdividedZonohedronFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Frames4DTypeNumbers)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -147,10 +147,12 @@ public:
     bool CreateOuterCell();
     // Gives the facet sides still without a cell the outer cell.
     bool FillMissingSides();
-    // Marks the cells on symmetry axes (bits 7 to 9) and the core alone in layer 0.
-    void MarkCellsAboveAxes();
-    // Marks the facets on the original faces and the cells the original polyhedron is made of.
-    void IdentifyOriginalCells();
+    // Marks the cells on symmetry axes (bits 7 to 9) and the core alone in layer 0, answering the
+    // progress window as it goes; false when the user cancelled.
+    bool MarkCellsAboveAxes();
+    // Marks the facets on the original faces and the cells the original polyhedron is made of,
+    // answering the progress window face type by face type; false when the user cancelled.
+    bool IdentifyOriginalCells();
 
     // ---- Queries: every cell count is 0, and every look-up null, until the stellation is built ----
     int GetNumCellLayers() const;

@@ -1,5 +1,6 @@
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
+#include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
@@ -197,7 +198,7 @@ void StellationDiagram::MarkAxisPoint(int axisClass, int order, const Vec3D& dir
 // A cell is on an axis when the turn about the axis maps it onto itself: a point inside it stays on
 // the same side of every face plane. A record stands for the copy against its first facet's first
 // region; the turn of that copy about some axis of a class is what matters, so every axis is tried.
-void Stellation::MarkCellsAboveAxes()
+bool Stellation::MarkCellsAboveAxes()
 {
     for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
         GetStellationDiagram(type)->MarkAxisPoints();
@@ -232,8 +233,15 @@ void Stellation::MarkCellsAboveAxes()
     }
     const SymGroup* group = mPoly ? mPoly->mGroup.get() : nullptr;
     if (!group)
-        return;
+        return true;
     const std::vector<CellPlane> planes = GetCellPlanes(this);
+    // A cell's point inside is found against every plane: a star of thousands of planes spends
+    // seconds here, so the bar moves every few cells and a Cancel is answered.
+    constexpr int kCellsPerTick = 32;
+    int numCells = 0;
+    for (StellationCell* cell = start; cell && cell != outer; cell = cell->next)
+        ++numCells;
+    int done = 0;
     // Each axis's least turn, made once: every cell asks every axis.
     std::vector<std::vector<Mat3>> turns(size_t(std::max(group->mNumAxisSets, 0)));
     for (int k = 0; k < group->mNumAxisSets; ++k)
@@ -245,8 +253,12 @@ void Stellation::MarkCellsAboveAxes()
         for (int i = 0; i < set.mNumAxes; ++i)
             turns[size_t(k)][size_t(i)].SetRotation(set.mAxes[i].mDir, 2.0 * kPi / set.mOrder);
     }
-    for (StellationCell* cell = start; cell && cell != outer; cell = cell->next)
+    for (StellationCell* cell = start; cell && cell != outer; cell = cell->next, ++done)
     {
+        if (done % kCellsPerTick == 0 && done > 0 &&
+            !ShowProgress(0.9 + 0.05 * done / numCells, "Identify cells above symmetry axes, %d of %d.", done,
+                          numCells))
+            return false;
         Vec3D inside;
         if (!GetCellInteriorPoint(cell, planes, inside))
             continue;
@@ -278,4 +290,5 @@ void Stellation::MarkCellsAboveAxes()
             }
         }
     }
+    return true;
 }

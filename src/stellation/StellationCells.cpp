@@ -410,12 +410,10 @@ bool Stellation::CreateCells()
     if (!FillMissingSides())
         return true;
 
-    if (!ShowProgress(0.9, "Identify cells above symmetry axes."))
+    if (!ShowProgress(0.9, "Identify cells above symmetry axes.") || !MarkCellsAboveAxes())
         return false;
-    MarkCellsAboveAxes();
-    if (!ShowProgress(0.9, "Identify original cells."))
+    if (!ShowProgress(0.95, "Identify original cells.") || !IdentifyOriginalCells())
         return false;
-    IdentifyOriginalCells();
 
     std::shared_ptr<Model3D> kept = std::move(mModel3D);
     FaceletMesh* keptFacelets = mFaceletMesh;

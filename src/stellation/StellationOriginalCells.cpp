@@ -1,6 +1,7 @@
 #include "stellation/StellationOriginalCells.h"
 
 #include "kernel/Messages.h"
+#include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
 #include "kernel/Transform3D.h"
 #include "model/FaceType.h"
@@ -177,13 +178,20 @@ void StellationDiagram::MarkOriginalFacets()
 
 // The original polyhedron is what its faces enclose: the cells that the outside cannot reach
 // without passing through an original face.
-void Stellation::IdentifyOriginalCells()
+bool Stellation::IdentifyOriginalCells()
 {
     bool anyFacet = false;
+    const int numTypes = GetNumPlaneTypes();
+    int t = 0;
     for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (type->mCoplanarSource)
             continue;
+        // Each type's facets are matched with the original faces: seconds for a star of many.
+        ++t;
+        if (!ShowProgress(0.95 + 0.05 * (t - 1) / std::max(numTypes, 1), "Identify original cells, face type %d of %d.",
+                          t, numTypes))
+            return false;
         GetStellationDiagram(type)->MarkOriginalFacets();
         for (const StellationFacet* f = GetStellationDiagram(type)->mFacets; f && !anyFacet; f = f->next)
             anyFacet = (f->mFlags & kFacetOnOriginalFace) != 0;
@@ -193,7 +201,7 @@ void Stellation::IdentifyOriginalCells()
     {
         for (StellationCell* c = mFirstCell; c && c->mLayer == mFirstLayer && c != outer; c = c->next)
             c->mFlags |= kCellOriginal;
-        return;
+        return true;
     }
     std::deque<StellationCell*> queue{outer};
     outer->mFlags |= kCellVisited;
@@ -233,4 +241,5 @@ void Stellation::IdentifyOriginalCells()
                 f->mFlags |= kFacetOriginalAbove;
         }
     }
+    return true;
 }

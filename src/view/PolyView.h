@@ -542,9 +542,12 @@ private:
     bool CanKeepModelDrawing(const Poly& poly) const;
     // What the kept drawing depends on other than the camera.
     void MakeKeptModelKey(std::vector<double>& key) const;
-    // Gives the kept drawing's list back (the pane's context made current for it).
+    // Gives the kept drawings' lists back (the pane's context made current for them).
     void ReleaseKeptModel();
-    std::unique_ptr<KeptDrawing> mKeptModel;
+    // The kept drawing of the eye being drawn: each stereo eye keeps its own, as an eye's key and
+    // tint differ from the other's and one drawing between them would be drawn afresh every time.
+    KeptDrawing& KeptModelOfEye();
+    std::unique_ptr<KeptDrawing> mKeptModel[3];
 
     // ---- The 4D projection (PolyView4D.cpp) ----
 public:

@@ -17,6 +17,7 @@
 #include "view/PolyView.h"
 #include "view/ViewDisplayOptions.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -31,7 +32,7 @@ bool CPolyView::CanKeepModelDrawing(const Poly& poly) const
 {
     if (!KeptDrawing::IsEnabled() || !Is3D() || IsPicking() || IsPrinting() || IsOffscreen())
         return false;
-    if (GetStereoType() != kStereoOff || poly.mTransitionProgress < 1.0)
+    if (poly.mTransitionProgress < 1.0)
         return false;
     const CPolyDoc* doc = GetPolyDoc();
     const ModelRecord* current = doc ? doc->GetCurrentRecord() : nullptr;
@@ -59,7 +60,8 @@ void CPolyView::MakeKeptModelKey(std::vector<double>& key) const
                 double(options.mShowVerts), double(options.mShowEdges), double(options.mSpheresAndCylinders),
                 double(mShowSymmetryAxes), double(mShowReflectionPlanes), double(mShowReflectionNormals),
                 double(LineScale()), double(PointScale()), scene.shrink4D, scene.netShrink4D,
-                gUseStencil ? double(GetFacePushUnits()) : 0.0});
+                gUseStencil ? double(GetFacePushUnits()) : 0.0, double(GetStereoMode()),
+                double(GetAnaglyphTint()[0]), double(GetAnaglyphTint()[1]), double(GetAnaglyphTint()[2])});
     if (poly)
     {
         // A label takes the part out of keeping (it faces the camera); one put on or taken off
@@ -90,14 +92,20 @@ void CPolyView::DrawModelSides(Poly& poly)
         DrawAugmentPreview(poly, false);
 }
 
+KeptDrawing& CPolyView::KeptModelOfEye()
+{
+    std::unique_ptr<KeptDrawing>& kept = mKeptModel[std::clamp(GetCurrentEye(), 0, 2)];
+    if (!kept)
+        kept = std::make_unique<KeptDrawing>();
+    return *kept;
+}
+
 void CPolyView::DrawKeptModel(Poly& poly)
 {
-    if (!mKeptModel)
-        mKeptModel = std::make_unique<KeptDrawing>();
     // Labels face the camera: a part holding them could never be kept. They are drawn each frame
     // over the kept shapes instead.
     SetLeavesModelLabels(true);
-    mKeptModel->Draw(
+    KeptModelOfEye().Draw(
         *this, [this](std::vector<double>& key) { MakeKeptModelKey(key); },
         [this, &poly] {
             if (ViewTypeHasAll(mViewType, kViewFamily3D) && !IsModel4D(&poly))
@@ -113,12 +121,15 @@ void CPolyView::DrawKeptModel(Poly& poly)
 
 void CPolyView::ReleaseKeptModel()
 {
-    if (!mKeptModel)
-        return;
-    if (PreOpenGL())
+    for (std::unique_ptr<KeptDrawing>& kept : mKeptModel)
     {
-        mKeptModel->Release();
-        PostOpenGL();
+        if (!kept)
+            continue;
+        if (PreOpenGL())
+        {
+            kept->Release();
+            PostOpenGL();
+        }
+        kept.reset();
     }
-    mKeptModel.reset();
 }

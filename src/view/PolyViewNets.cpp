@@ -113,10 +113,8 @@ void CPolyView::DrawFoldingNet()
     // nets stay as they are, a turned camera or a repaint replays them.
     if (poly && CanKeepModelDrawing(*poly))
     {
-        if (!mKeptModel)
-            mKeptModel = std::make_unique<KeptDrawing>();
         const auto pointer = [](const void* p) { return double(reinterpret_cast<std::uintptr_t>(p)); };
-        mKeptModel->Draw(
+        KeptModelOfEye().Draw(
             *this,
             [this, mesh, &pointer](std::vector<double>& key) {
                 MakeKeptModelKey(key);

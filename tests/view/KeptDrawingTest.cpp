@@ -173,6 +173,45 @@ TEST_F(KeptDrawingTest, EveryRoadTheModelChangesByShowsWhatAFreshDrawingShows)
     ASSERT_NE(poly, nullptr);
     EXPECT_NE(poly->mPolytope, nullptr);
 }
+// Each eye of a stereo picture keeps its own drawing of the model: a big model turned in stereo
+// replays both eyes' geometry instead of walking the model twice a frame, and each eye shows what a
+// fresh drawing of it shows, in every kind of stereo.
+TEST_F(KeptDrawingTest, EachStereoEyeKeepsItsOwnDrawing)
+{
+    struct StereoOff
+    {
+        std::function<void()> off;
+        ~StereoOff() { off(); }
+    } stereoOff{[this] { RunCommand(kCmdStereoOff); }};
+    ASSERT_NE(OpenModel("3.3.3.3.3"), nullptr);
+    // One colour on both sides of every face, so that a turn is a turn of the camera alone.
+    SetAllColors(kPureRed);
+    struct Road
+    {
+        const char* name;
+        std::function<void()> take;
+        int replays;
+    };
+    const Road roads[] = {
+        {"side by side", [this] { RunCommand(kCmdStereoParallel); }, 1},
+        {"turn the camera side by side", [this] { TurnCamera(M_PI / 8.0); }, 3},
+        {"cross-eyed", [this] { RunCommand(kCmdStereoCrossEyed); }, 1},
+        {"turn the camera cross-eyed", [this] { TurnCamera(M_PI / 8.0); }, 3},
+        // The glasses' tint colours the faces: a drawing kept under one tint is not another's.
+        {"red and cyan glasses", [this] { RunCommand(kCmdStereoRedCyan); }, 1},
+        {"turn the camera with red and cyan glasses", [this] { TurnCamera(M_PI / 8.0); }, 3},
+        {"red and blue glasses", [this] { RunCommand(kCmdStereoRedBlue); }, 1},
+        {"turn the camera with red and blue glasses", [this] { TurnCamera(M_PI / 8.0); }, 3},
+        {"stereo off", [this] { RunCommand(kCmdStereoOff); }, 1},
+    };
+    for (const Road& road : roads)
+    {
+        SCOPED_TRACE(road.name);
+        road.take();
+        EXPECT_EQ(ThreeFramesAsFresh(), road.replays);
+    }
+}
+
 // The Folding Net pane keeps its facelets and tabs while the fold stays: a repaint or a turned
 // camera replays them, a new fold draws afresh.
 TEST_F(KeptDrawingTest, AFoldingNetIsKeptWhileItsFoldStays)
