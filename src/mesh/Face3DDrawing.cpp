@@ -3,9 +3,11 @@
 #include "mesh/Face3D.h"
 
 #include "kernel/FaceImage.h"
+#include "kernel/IntersectionSphere.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
 #include "kernel/SceneParameters.h"
+#include "kernel/SphereOptions.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
 #include "mesh/Edge3D.h"
@@ -19,6 +21,7 @@
 #include "model/KitFace.h"
 #include "model/KitRod.h"
 #include "model/Poly.h"
+#include "model/StellationSettings.h"
 #include "mesh/NetDrawingParts.h"
 
 #include <algorithm>
@@ -612,13 +615,22 @@ void Face3D::DrawElementEdges(const std::vector<const Face3D*>& starts, const Ve
 void Face3D::DrawFoldedExtras(Model3D* model, PlainEdgeBatch* plain)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
-    const bool lighting = drawer.SetLighting(false);
     const double scale = model && model->mPoly ? model->mPoly->mDisplayScale : 1.0;
-    drawer.SetColor3f(kLabelColor.r, kLabelColor.g, kLabelColor.b);
+    // Lighting goes off only for what is drawn unlit: a switch at every facelet splits a big net's
+    // run of triangles into a draw each and revalidates the driver's state as often.
+    bool unlit = false, lighting = true;
+    const auto beginUnlit = [&] {
+        if (unlit)
+            return;
+        unlit = true;
+        lighting = drawer.SetLighting(false);
+        drawer.SetColor3f(kLabelColor.r, kLabelColor.g, kLabelColor.b);
+    };
     char text[64];
     const int diagnostic = GetDiagnosticLabelFlags();
     if (diagnostic & kDiagnosticFaceletGroup)
     {
+        beginUnlit();
         const int number = (diagnostic & kDiagnosticFaceletNumbers) ? GetIndex(this) : Face3DType::GetIndex(mType);
         std::snprintf(text, sizeof text, "%d", number);
         drawer.DrawRasterText(text, Scaled(GetFoldedCentroid(), scale));
@@ -626,6 +638,7 @@ void Face3D::DrawFoldedExtras(Model3D* model, PlainEdgeBatch* plain)
     const UnitSettings& units = GetUnitSettings();
     if (units.mNetEdgeData)
     {
+        beginUnlit();
         std::string label;
         for (int k = 0; k < mType->mNumSides; ++k)
         {
@@ -658,15 +671,21 @@ void Face3D::DrawFoldedExtras(Model3D* model, PlainEdgeBatch* plain)
         // Gathered even alone: a line state change at each edge made the driver draw every line
         // on its own, twice a facelet under the stencil.
         PlainEdgeBatch own;
+        if (!plain || drawer.IsPicking())
+            beginUnlit();
         DrawEdgesAndVerts(kFaceDrawFolded, model, scale, nullptr, plain ? plain : &own);
         own.Draw();
     }
-    if (!drawer.IsPicking())
+    if (!drawer.IsPicking() &&
+        ((GetSphereOptions().showIntersectionsOnNets && FirstIntersectionSphere()) || GetStellationSettings().showCellLines ||
+         drawer.IsPrinting()))
     {
+        beginUnlit();
         DrawSphereArcs(true, scale);
         DrawCellLines(true, scale);
     }
-    drawer.SetLighting(lighting);
+    if (unlit)
+        drawer.SetLighting(lighting);
     DrawTabsGluedUnder(*this, scale);
 }
 

@@ -6,6 +6,7 @@
 #include "kernel/NetTabSettings.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
+#include "kernel/SceneParameters.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
 #include "kernel/Tolerance.h"
@@ -289,6 +290,22 @@ void Model3D::DrawFoldedNets()
     // Picking names each edge: the plain edges wait together only while not picking.
     PlainEdgeBatch batch;
     PlainEdgeBatch* plain = CurrentSceneDrawer().IsPicking() ? nullptr : &batch;
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    if (plain && !options.mSpheresAndCylinders)
+    {
+        // Room for every side at once: grown edge by edge, a big net's lines were copied over and
+        // over each frame.
+        size_t sides = 0;
+        for (NetType* type = mNetTypes; type; type = type->mNext)
+            for (int i = 0; i < type->mNumNets; ++i)
+                for (const Face3D* f = type->mNets[size_t(i)].mFirstFace; f; f = f->mNextInNet)
+                    sides += size_t(f->mType->mNumSides);
+        if (options.mShowEdges || options.mShowStelEdges || GetMouseMode() == kMouseModeCutEdges ||
+            GetSceneParameters().foldRatio == 0.0)
+            batch.lines[0][0].reserve(2 * sides);
+        if (options.mShowVerts || options.mShowStelVerts)
+            batch.points.reserve(sides);
+    }
     if (shown == kNetsShownOne && mCurrentNet)
         mCurrentNet->DrawFolded(this, plain);
     else if (shown == kNetsShownOneType && mCurrentNet)

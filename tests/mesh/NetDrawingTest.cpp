@@ -632,6 +632,59 @@ TEST_F(NetDrawingTest, PlainFoldedEdgesAndCornersGoTogetherUnlessPicked)
     }
 }
 
+// A folding net's facelets go lit in one run: lighting switches off only for what is drawn unlit,
+// never once a facelet, so a big net's triangles are not split into a draw each.
+TEST_F(NetDrawingTest, TheFoldingNetSwitchesLightingAFewTimesHoweverManyFacelets)
+{
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mSpheresAndCylinders = false;
+    options.mShowEdges = true;
+    options.mShowVerts = true;
+    GetNetTabSettings().show3DTabs = false;
+    GetSceneParameters().foldRatio = 0.5;
+    struct Drawn
+    {
+        int switches = 0, facelets = 0, triangles = 0;
+    };
+    const auto draw = [](const char* name) {
+        Drawn d;
+        std::unique_ptr<RowModel> row = OpenNamed(name);
+        std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&row->poly, false);
+        mesh->CreateNets();
+        d.facelets = mesh->GetNumFaces();
+        RecordingSceneDrawer drawer;
+        {
+            ScopedSceneDrawer scope(&drawer);
+            mesh->DrawFoldedNets();
+        }
+        d.switches = drawer.CountCalls("SetLighting");
+        // Every fill lit, every line and corner unlit.
+        bool lit = drawer.lighting;
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+        {
+            if (call.name == "SetLighting")
+                lit = call.values[0] != 0.0;
+            else if (call.name == "AddTriangle")
+            {
+                ++d.triangles;
+                EXPECT_TRUE(lit);
+            }
+            else if (call.name == "DrawLines" || call.name == "DrawPoints")
+            {
+                EXPECT_FALSE(lit) << call.name;
+            }
+        }
+        return d;
+    };
+    const Drawn cube = draw("Cube");
+    const Drawn big = draw("Truncated Octahedron");
+    EXPECT_EQ(cube.facelets, 6);
+    EXPECT_EQ(big.facelets, 14);
+    EXPECT_GE(cube.triangles, cube.facelets);
+    EXPECT_GE(big.triangles, big.facelets);
+    EXPECT_EQ(big.switches, cube.switches);
+}
+
 namespace
 {
 // What draw sends to a recording drawer, picking or not.
