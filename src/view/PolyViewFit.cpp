@@ -22,6 +22,9 @@
 
 namespace
 {
+// Room at each side of a tight fit for the lines drawn about the outermost points.
+constexpr int kTightFitLinePixels = 3;
+
 // A face of a plain model moves out along its normal by its own distance times (explosion - 1), as
 // the exploded drawing moves it.
 Vec3D ExplodedFaceOffset(const SimpleFace& face, double explosion)
@@ -276,11 +279,17 @@ bool CPolyView::CollectFitPoints(FitBounds& record) const
 bool CPolyView::FitTight()
 {
     ScopedWaitCursor wait;
+    // The edges are lines some pixels wide drawn about the points fitted: fitted to the points
+    // alone, the outermost edges lay on the pane's border and half of each line past it.
+    const int borderX = GetFitBorderX(), borderY = GetFitBorderY();
+    const int lines = kTightFitLinePixels * std::max(GetOverSampling(), 1);
+    SetFitBorders(std::max(borderX, lines), std::max(borderY, lines));
     FitBounds record;
     // The margin is what the vertex balls and edge rods add round each point.
     BeginFitBounds(record, GetMarkerMargin(), 0.0);
-    if (!CollectFitPoints(record))
-        return false;
-    ApplyFitBounds(record);
-    return true;
+    const bool any = CollectFitPoints(record);
+    if (any)
+        ApplyFitBounds(record);
+    SetFitBorders(borderX, borderY);
+    return any;
 }

@@ -60,7 +60,7 @@ private:
 
 // Runs the tests the filter names again, in a process of their own on a display of their own, with
 // the variable flag set so that they start a window manager: wx keeps what it learns from a manager
-// for the rest of the process. The run must pass its one test; it is skipped without openbox.
+// for the rest of the process. The run must pass its tests; it is skipped without openbox.
 inline void RunOnADesktopOfItsOwn(const char* flag, const char* filter)
 {
     char self[4096] = {};
@@ -78,5 +78,7 @@ inline void RunOnADesktopOfItsOwn(const char* flag, const char* filter)
     EXPECT_EQ(status, 0) << output;
     if (output.find("needs openbox") != std::string::npos)
         GTEST_SKIP() << "needs openbox";
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    // Its tests ran, every one of them passing.
+    EXPECT_NE(output.find("[       OK ]"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[  FAILED  ]"), std::string::npos) << output;
 }

@@ -17,6 +17,7 @@
 #include "kernel/NetTabSettings.h"
 #include "kernel/Paths.h"
 #include "kernel/Progress.h"
+#include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
 #include "kernel/TokenFile.h"
@@ -865,6 +866,29 @@ TEST_F(PaneFramingTest, The600CellBuiltUnderTheProgressWindowIsCountedByTheInfoB
 
 // The net pane of a window made larger before anything was drawn shows the net fitted, as the
 // program's first start in a large window does.
+// The tight fit (T) of the Folding Net pane keeps the nets wholly inside the pane and fills it one
+// way, in a wide pane and a tall one, the nets flat, part folded and nearly closed.
+TEST_F(PaneFramingTest, TheFoldingNetsTightFitKeepsTheNetsInsideThePane)
+{
+    const double foldBefore = GetSceneParameters().foldRatio;
+    for (const wxSize window : {wxSize(1240, 560), wxSize(560, 960)})
+        for (const char* model : {"Icosahedron", "Dodecahedron", "Cube"})
+            for (const double fold : {0.0, 0.5, 0.9})
+            {
+                SCOPED_TRACE(std::string(model) + (window.x > window.y ? ", wide pane" : ", tall pane") +
+                             ", folded " + std::to_string(fold));
+                mFrame->SetSize(20, 20, window.x, window.y);
+                Open(model);
+                SetTypes(kViewTypeNet3D, kViewTypePoly);
+                GetSceneParameters().foldRatio = fold;
+                InvalidateViewsOfType(kViewTypeNet3D, false);
+                Framing(0);
+                View(0)->RequestFit(3);
+                ExpectFramed(Framing(0), "tight fit");
+            }
+    GetSceneParameters().foldRatio = foldBefore;
+}
+
 TEST_F(PaneFramingTest, TheNetPaneIsFittedInAWindowMadeLarger)
 {
     Open("Icosahedron");
