@@ -361,7 +361,9 @@ TEST_F(ViewMenuTest, TightFitComesAsCloseAsTheCubeAsTurnedNowAllows)
     EXPECT_NEAR(pane->GetHalfHeight(), 1.0 + margin, 1e-5);
     RunCommand(kCmdTightFitView);
     DrawAndRead(pane);
-    EXPECT_NEAR(pane->GetHalfHeight(), a + margin, 1e-5);
+    // A tight fit keeps three pixels at each side for the lines drawn about the outermost points.
+    const double room = 1.0 - 2.0 * 3 * std::max(pane->GetOverSampling(), 1) / pane->GetHeight();
+    EXPECT_NEAR(pane->GetHalfHeight(), (a + margin) / room, 1e-5);
 
     // In perspective the nearest top corners (a, a, a) touch the top of the view cone, widened by
     // the marker margin.
@@ -373,8 +375,9 @@ TEST_F(ViewMenuTest, TightFitComesAsCloseAsTheCubeAsTurnedNowAllows)
     DrawAndRead(pane);
     const double distance = Vec3Length(pane->GetEye());
     EXPECT_LT(distance, sphereDistance);
-    const double halfAngle = pane->GetVerticalFOV() * kPi / 360.0;
-    EXPECT_NEAR(distance, a / std::tan(halfAngle) + a + margin / std::sin(halfAngle), 1e-4);
+    // The cone is narrowed by the same room: its half angle's tangent t.
+    const double t = std::tan(pane->GetVerticalFOV() * kPi / 360.0) * room;
+    EXPECT_NEAR(distance, a / t + a + margin * std::sqrt(1.0 + t * t) / t, 1e-4);
     ExpectVecNear(pane->GetBackward(), Vec3D{0, 0, 1}, 1e-12);
 }
 
