@@ -7,7 +7,7 @@
 // desktop runs in a process and on a display of its own: the test started by ctest runs this
 // executable again for it.
 
-#include "MainFrameFixture.h"
+#include "DesktopFrameFixture.h"
 
 #include "document/DocumentSettings.h"
 #include "document/ModelRecord.h"
@@ -64,23 +64,14 @@ wxRect FrameOnScreen(wxWindow* window)
     return wxRect(r.x, r.y, r.width, r.height);
 }
 
-class ChooserAfterDialogsTest : public MainFrameFixture
+class ChooserAfterDialogsTest : public DesktopFrameFixture
 {
 protected:
     void SetUp() override
     {
-        if (!std::getenv(kOnDesktop))
-            GTEST_SKIP() << "runs in a process of its own (DesktopRunsTheChooserTest)";
-        MainFrameFixture::SetUp();
+        SetUpOnDesktop(kOnDesktop, "DesktopRunsTheChooserTest");
         if (IsSkipped())
             return;
-        // Started once the main window is up: the manager takes it over as a desktop's manager
-        // takes over a program's window.
-        mManager = std::make_unique<WindowManager>();
-        if (!mManager->WaitReady())
-            GTEST_SKIP() << "needs openbox";
-        mSaved = GetDocumentSettings();
-        GetDocumentSettings().enableTransitions = false;
         ResetChooser();
         // Managed: the frame has the manager's frame around it.
         PumpEventsUntil([this] { return FrameOnScreen(mFrame).GetSize() != mFrame->GetSize(); }, 20000);
@@ -89,13 +80,8 @@ protected:
     void TearDown() override
     {
         if (!IsSkipped())
-        {
             ResetChooser();
-            ClearUndoList();
-            GetDocumentSettings() = mSaved;
-        }
-        MainFrameFixture::TearDown();
-        mManager.reset();
+        DesktopFrameFixture::TearDown();
     }
 
     static void ResetChooser()
@@ -195,9 +181,6 @@ protected:
         ASSERT_FALSE(told.empty());
     }
 
-    std::unique_ptr<WindowManager> mManager;
-    ScopedScriptedServices mServices;
-    DocumentSettings mSaved;
     bool mCentred = false;
     bool mSearchFocused = false;
     bool mSelected = false;

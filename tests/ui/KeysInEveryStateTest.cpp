@@ -5,7 +5,7 @@
 // wx keeps what it learns from a window manager for the rest of the process, so the desktop runs in
 // a process and on a display of its own: the test started by ctest runs this executable again.
 
-#include "MainFrameFixture.h"
+#include "DesktopFrameFixture.h"
 
 #include "document/DocumentSettings.h"
 #include "document/ModelRecord.h"
@@ -36,21 +36,14 @@ namespace
 {
 constexpr const char* kOnDesktop = "ORVANE_KEYS_DESKTOP";
 
-class KeysInEveryStateTest : public MainFrameFixture
+class KeysInEveryStateTest : public DesktopFrameFixture
 {
 protected:
     void SetUp() override
     {
-        if (!std::getenv(kOnDesktop))
-            GTEST_SKIP() << "runs in a process of its own (DesktopRunsTheKeysTest)";
-        MainFrameFixture::SetUp();
+        SetUpOnDesktop(kOnDesktop, "DesktopRunsTheKeysTest");
         if (IsSkipped())
             return;
-        mManager = std::make_unique<WindowManager>();
-        if (!mManager->WaitReady())
-            GTEST_SKIP() << "needs openbox";
-        mSaved = GetDocumentSettings();
-        GetDocumentSettings().enableTransitions = false;
         ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
         // The Info bar shows, as it does at the program's start.
         if (!mFrame->GetDockManager().GetPane(mFrame->GetInfoBar()).IsShown())
@@ -63,13 +56,8 @@ protected:
     void TearDown() override
     {
         if (!IsSkipped())
-        {
             NewView::ExitFullScreen();
-            ClearUndoList();
-            GetDocumentSettings() = mSaved;
-        }
-        MainFrameFixture::TearDown();
-        mManager.reset();
+        DesktopFrameFixture::TearDown();
     }
 
     Poly& Current() const { return mDocument->GetCurrentRecord()->mPoly; }
@@ -88,10 +76,6 @@ protected:
         GuiInput::Click(tree, row.GetPosition() + row.GetSize() / 2);
         ASSERT_TRUE(PumpEventsUntil([tree] { return HasKeyboardFocus(tree); }));
     }
-
-    std::unique_ptr<WindowManager> mManager;
-    ScopedScriptedServices mServices;
-    DocumentSettings mSaved;
 };
 }  // namespace
 

@@ -6,7 +6,7 @@
 // window manager for the rest of the process, so the desktop runs in a process and on a display of
 // its own: the test started by ctest runs this executable again for it.
 
-#include "MainFrameFixture.h"
+#include "DesktopFrameFixture.h"
 
 #include "document/DocumentSettings.h"
 #include "document/ExportSettings.h"
@@ -276,21 +276,14 @@ private:
     bool mBusy = false;
 };
 
-class PanesOnScreenTest : public MainFrameFixture
+class PanesOnScreenTest : public DesktopFrameFixture
 {
 protected:
     void SetUp() override
     {
-        if (!std::getenv(kOnDesktop))
-            GTEST_SKIP() << "runs in a process of its own (DesktopRunsThePanesOnScreenTest)";
-        MainFrameFixture::SetUp();
+        SetUpOnDesktop(kOnDesktop, "DesktopRunsThePanesOnScreenTest");
         if (IsSkipped())
             return;
-        mManager = std::make_unique<WindowManager>();
-        if (!mManager->WaitReady())
-            GTEST_SKIP() << "needs openbox";
-        mSaved = GetDocumentSettings();
-        GetDocumentSettings().enableTransitions = false;
         // The export's preview keeps the panes' messages: only the pane exported from changes.
         mSavedExport = GetExportSettings();
         GetExportSettings().hideText = 0;
@@ -310,7 +303,6 @@ protected:
         if (!IsSkipped())
         {
             ClearUndoList();
-            GetDocumentSettings() = mSaved;
             GetExportSettings() = mSavedExport;
         }
         if (mIdleBound)
@@ -318,8 +310,7 @@ protected:
             wxTheApp->Unbind(wxEVT_IDLE, &CPolyApp::HandleIdleEvent);
             WholeModelUndo::SetModelFunctions(nullptr, nullptr);
         }
-        MainFrameFixture::TearDown();
-        mManager.reset();
+        DesktopFrameFixture::TearDown();
     }
 
     static std::vector<OpenGLView*> GLPanes()
@@ -448,9 +439,6 @@ protected:
         PumpEventsUntil([&] { return !gtk_widget_get_mapped(menu->m_menu); }, 20000);
     }
 
-    std::unique_ptr<WindowManager> mManager;
-    ScopedScriptedServices mServices;
-    DocumentSettings mSaved;
     ExportSettings mSavedExport;
     Screen mScreen;
     wxUIActionSimulator mInput;
