@@ -296,6 +296,35 @@ private:
     SceneDrawer* mPrevious;
 };
 
+// Lighting off from the first Begin to the end of the scope: unlit things drawn as one run switch it
+// once, where a switch each splits the lit triangles around them into a draw each.
+class ScopedUnlitRun
+{
+public:
+    explicit ScopedUnlitRun(SceneDrawer& drawer) : mDrawer(drawer) {}
+    ~ScopedUnlitRun() { End(); }
+    ScopedUnlitRun(const ScopedUnlitRun&) = delete;
+    ScopedUnlitRun& operator=(const ScopedUnlitRun&) = delete;
+    void Begin()
+    {
+        if (mBegun)
+            return;
+        mBegun = true;
+        mLighting = mDrawer.SetLighting(false);
+    }
+    void End()
+    {
+        if (mBegun)
+            mDrawer.SetLighting(mLighting);
+        mBegun = false;
+    }
+
+private:
+    SceneDrawer& mDrawer;
+    bool mBegun = false;
+    bool mLighting = true;
+};
+
 // Opens a batch of bitmap texts on the current drawer for its lifetime.
 class ScopedRasterTextBatch
 {

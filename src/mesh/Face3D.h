@@ -17,6 +17,7 @@ class FaceImage;
 class FaceVert;
 class Net;
 class PageItem;
+class ScopedUnlitRun;
 class PaperOutput;
 class StellationRegion;
 class Vert3D;
@@ -65,6 +66,8 @@ double FaceAngleAt(const Vec2D& q0, const Vec2D& q1, const Vec2D& q2);
 
 // One facelet of a Model3D, in its type's facelet array: a piece of the surface lying in the plane
 // of one element of the Poly (a face, or a vertex on the dual side).
+class ScopedUnlitRun;
+
 class Face3D
 {
 public:
@@ -113,7 +116,11 @@ public:
 
     // The surface in a placement: colours, texts and selection from representative (null: itself);
     // offset moves the model placement. A hidden element's facelet shows only in the flat net.
-    void Draw(int mode, const Vec3D& offset, double scale, const Face3D* representative) const;
+    // Without label, the element's text is left for DrawLabel.
+    void Draw(int mode, const Vec3D& offset, double scale, const Face3D* representative, bool label = true) const;
+    // The element's text on the facelet, unlit. A net of many facelets draws them all after its
+    // fills: switching the lighting at each facelet splits the fills into a draw each.
+    void DrawLabel(int mode, const Vec3D& offset, double scale, const Face3D* representative) const;
     // Edges as lines and vertices as points in the flat or folded placement. Given batch, the
     // balls and rods go there, to be drawn with the other facelets' in one call; given plain, the
     // lines and points do (neither while picking, which names each).
@@ -122,9 +129,13 @@ public:
     // The glue tabs on the facelet's edges, flat or folded (those ShowsFoldedTab allows); picking
     // names each by its representative's edge.
     void DrawTabs(int mode, double scale, const Face3D* representative) const;
-    // Numbers, edge labels, face angles and edges in the folding pane.
-    void DrawFoldedExtras(Model3D* model, PlainEdgeBatch* plain = nullptr);
+    // Numbers, edge labels, face angles and edges in the folding pane, then the tabs glued under
+    // the facelet. Given run, the unlit parts join it and the glued tabs, which are lit, are left to
+    // the caller.
+    void DrawFoldedExtras(Model3D* model, PlainEdgeBatch* plain = nullptr, ScopedUnlitRun* run = nullptr);
     bool IsSelected() const;
+    // A corner in a placement; false where the placement has none.
+    bool CornerIn(int mode, int index, const Vec3D& offset, Vec3D& p) const;
     // Where a sphere about the centre of the given radius cuts the element's plane: 1 with the
     // circle's centre and radius, 0 when it misses (a sphere just touching the plane misses).
     int SphereCircle(double radius, Vec3D& centre, double& circleRadius) const;

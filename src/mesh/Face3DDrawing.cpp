@@ -95,7 +95,23 @@ bool Face3D::IsSelected() const
     return mElement == poly->mSelectedFace || poly->IsInSelectedFaceRing(mElement);
 }
 
-void Face3D::Draw(int mode, const Vec3D& offset, double scale, const Face3D* representative) const
+bool Face3D::CornerIn(int mode, int index, const Vec3D& offset, Vec3D& p) const
+{
+    if (index < 0 || index >= mType->mNumSides)
+        return false;
+    const Edge3D& e = mEdges[size_t(index)];
+    if (mode == kFaceDrawNet)
+        p = NetPoint(e);
+    else if (mode == kFaceDrawFolded)
+        p = e.mFoldedPos;
+    else if (e.mVert)
+        Vec3Add(p, e.mVert->mPos, offset);
+    else
+        return false;
+    return true;
+}
+
+void Face3D::Draw(int mode, const Vec3D& offset, double scale, const Face3D* representative, bool label) const
 {
     const Face3D* s = representative ? representative : this;
     if (mode != kFaceDrawNet && IsHiddenElement(mElement))
@@ -119,20 +135,7 @@ void Face3D::Draw(int mode, const Vec3D& offset, double scale, const Face3D* rep
         normal = GetNormal();
     else if (mode == kFaceDrawFolded)
         normal = mFoldedNormal;
-    const auto corner = [&](int index, Vec3D& p) {
-        if (index < 0 || index >= mType->mNumSides)
-            return false;
-        const Edge3D& e = mEdges[size_t(index)];
-        if (mode == kFaceDrawNet)
-            p = NetPoint(e);
-        else if (mode == kFaceDrawFolded)
-            p = e.mFoldedPos;
-        else if (e.mVert)
-            Vec3Add(p, e.mVert->mPos, offset);
-        else
-            return false;
-        return true;
-    };
+    const auto corner = [&](int index, Vec3D& p) { return CornerIn(mode, index, offset, p); };
     if (IsKitStyle())
         DrawKitPanel(mode, s, corner, normal, highlight);
     else
@@ -183,36 +186,45 @@ void Face3D::Draw(int mode, const Vec3D& offset, double scale, const Face3D* rep
         if (GetRenderFlags() & RenderSettings::kRainbowColors)
             drawer.SetMaterialColor3f(1.0f, 1.0f, 1.0f);
     }
-    if (!drawer.IsPicking() && s->mElement && s->mElement->ShouldDrawText())
-    {
-        Vec3D centre, xAxis, textNormal;
-        GetLabelFrame(mode, offset, scale, centre, xAxis, textNormal);
-        // A flat net's text lies on the paper: no offsets or tilts of the model's labels.
-        uint32_t& settings = GetRenderSettings().faceTextSettings;
-        const uint32_t saved = settings;
-        if (mode == kFaceDrawNet)
-            settings = (settings & ~0xEu) | 0x1u;
-        // The text stays within the facelet's outer outline, as drawn.
-        const int outer = mType->mNumLoops > 0 ? mType->mLoopSizes[0] : mType->mNumSides;
-        std::vector<Vec3D> outline(size_t(std::max(0, outer)));
-        for (int i = 0; i < outer; ++i)
-        {
-            if (!corner(i, outline[size_t(i)]))
-            {
-                outline.clear();
-                break;
-            }
-            Vec3Scale(outline[size_t(i)], outline[size_t(i)], scale);
-        }
-        const bool wasLit = drawer.SetLighting(false);
-        s->mElement->DrawText(centre, xAxis, textNormal, outline.data(), int(outline.size()));
-        drawer.SetLighting(wasLit);
-        settings = saved;
-    }
+    if (label)
+        DrawLabel(mode, offset, scale, representative);
     if (highlight)
         drawer.SetLighting(lighting);
     if (drawer.IsPicking())
         drawer.ClearGLSelectionItem();
+}
+
+void Face3D::DrawLabel(int mode, const Vec3D& offset, double scale, const Face3D* representative) const
+{
+    const Face3D* s = representative ? representative : this;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    if (drawer.IsPicking() || !s->mElement || !s->mElement->ShouldDrawText())
+        return;
+    if (mode != kFaceDrawNet && IsHiddenElement(mElement))
+        return;
+    Vec3D centre, xAxis, textNormal;
+    GetLabelFrame(mode, offset, scale, centre, xAxis, textNormal);
+    // A flat net's text lies on the paper: no offsets or tilts of the model's labels.
+    uint32_t& settings = GetRenderSettings().faceTextSettings;
+    const uint32_t saved = settings;
+    if (mode == kFaceDrawNet)
+        settings = (settings & ~0xEu) | 0x1u;
+    // The text stays within the facelet's outer outline, as drawn.
+    const int outer = mType->mNumLoops > 0 ? mType->mLoopSizes[0] : mType->mNumSides;
+    std::vector<Vec3D> outline(size_t(std::max(0, outer)));
+    for (int i = 0; i < outer; ++i)
+    {
+        if (!CornerIn(mode, i, offset, outline[size_t(i)]))
+        {
+            outline.clear();
+            break;
+        }
+        Vec3Scale(outline[size_t(i)], outline[size_t(i)], scale);
+    }
+    const bool wasLit = drawer.SetLighting(false);
+    s->mElement->DrawText(centre, xAxis, textNormal, outline.data(), int(outline.size()));
+    drawer.SetLighting(wasLit);
+    settings = saved;
 }
 
 void Face3D::DrawKitPanel(int mode, const Face3D* s, const std::function<bool(int, Vec3D&)>& corner,
@@ -612,18 +624,19 @@ void Face3D::DrawElementEdges(const std::vector<const Face3D*>& starts, const Ve
         drawer.SetLineStipple(0);
 }
 
-void Face3D::DrawFoldedExtras(Model3D* model, PlainEdgeBatch* plain)
+void Face3D::DrawFoldedExtras(Model3D* model, PlainEdgeBatch* plain, ScopedUnlitRun* run)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     const double scale = model && model->mPoly ? model->mPoly->mDisplayScale : 1.0;
     // Lighting goes off only for what is drawn unlit: a switch at every facelet splits a big net's
     // run of triangles into a draw each and revalidates the driver's state as often.
-    bool unlit = false, lighting = true;
+    ScopedUnlitRun own(drawer);
+    bool unlit = false;
     const auto beginUnlit = [&] {
         if (unlit)
             return;
         unlit = true;
-        lighting = drawer.SetLighting(false);
+        (run ? *run : own).Begin();
         drawer.SetColor3f(kLabelColor.r, kLabelColor.g, kLabelColor.b);
     };
     char text[64];
@@ -684,8 +697,10 @@ void Face3D::DrawFoldedExtras(Model3D* model, PlainEdgeBatch* plain)
         DrawSphereArcs(true, scale);
         DrawCellLines(true, scale);
     }
-    if (unlit)
-        drawer.SetLighting(lighting);
+    if (run)
+        return;
+    // The glued tabs are lit.
+    own.End();
     DrawTabsGluedUnder(*this, scale);
 }
 

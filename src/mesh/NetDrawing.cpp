@@ -249,7 +249,7 @@ void Net::DrawFolded(Model3D* model, PlainEdgeBatch* plain)
     {
         const bool pushed = drawer.PushFacesBehindLines(true);
         for (Face3D* f = mFirstFace; f; f = f->mNextInNet)
-            f->Draw(kFaceDrawFolded, zero, scale, nullptr);
+            f->Draw(kFaceDrawFolded, zero, scale, nullptr, false);
         drawer.PushFacesBehindLines(pushed);
     }
     // Balls and rods; the facelet's own extras draw the plain edges, and those while picking.
@@ -259,12 +259,37 @@ void Net::DrawFolded(Model3D* model, PlainEdgeBatch* plain)
     for (Face3D* f = mFirstFace; f; f = f->mNextInNet)
     {
         if (!push)
-            f->Draw(kFaceDrawFolded, zero, scale, nullptr);
-        f->DrawFoldedExtras(model, plain);
+            f->Draw(kFaceDrawFolded, zero, scale, nullptr, false);
+        DrawTabsGluedUnder(*f, scale);
         if (tabs)
             f->DrawTabs(kFaceDrawFolded, scale, nullptr);
         if (edges)
             f->DrawEdgesAndVerts(kFaceDrawFolded, model, scale, &solids);
+    }
+    // The labels, numbers and lines together, unlit, the labels over everything in a net pane:
+    // switched at each facelet, the lighting and depth test split a labelled net's fills into a
+    // draw each.
+    {
+        ScopedUnlitRun unlit(drawer);
+        const bool net = (drawer.ViewTypeCode() & kViewFamilyNet) != 0;
+        const bool depth = drawer.GetDepthMode();
+        bool depthOff = false;
+        for (Face3D* f = mFirstFace; f && !drawer.IsPicking(); f = f->mNextInNet)
+        {
+            if (!f->mElement || !f->mElement->ShouldDrawText())
+                continue;
+            unlit.Begin();
+            if (net && !depthOff)
+            {
+                depthOff = true;
+                drawer.SetDepthMode(false);
+            }
+            f->DrawLabel(kFaceDrawFolded, zero, scale, nullptr);
+        }
+        if (depthOff)
+            drawer.SetDepthMode(depth);
+        for (Face3D* f = mFirstFace; f; f = f->mNextInNet)
+            f->DrawFoldedExtras(model, plain, &unlit);
     }
     DrawFoldedSolids(*model, solids, scale);
 }

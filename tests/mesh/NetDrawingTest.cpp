@@ -6,6 +6,7 @@
 #include "kernel/NetTabSettings.h"
 #include "kernel/IntersectionSphere.h"
 #include "kernel/RecordingSceneDrawer.h"
+#include "kernel/ViewTypes.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
@@ -632,8 +633,9 @@ TEST_F(NetDrawingTest, PlainFoldedEdgesAndCornersGoTogetherUnlessPicked)
     }
 }
 
-// A folding net's facelets go lit in one run: lighting switches off only for what is drawn unlit,
-// never once a facelet, so a big net's triangles are not split into a draw each.
+// A folding net's facelets go lit in one run: lighting and the depth test switch only for what is
+// drawn unlit or over everything, never once a facelet, so a big net's triangles are not split into
+// a draw each. Labelled faces are the case that did: each label turned both off and on again.
 TEST_F(NetDrawingTest, TheFoldingNetSwitchesLightingAFewTimesHoweverManyFacelets)
 {
     ElementDisplayOptions& options = GetElementDisplayOptions();
@@ -644,7 +646,7 @@ TEST_F(NetDrawingTest, TheFoldingNetSwitchesLightingAFewTimesHoweverManyFacelets
     GetSceneParameters().foldRatio = 0.5;
     struct Drawn
     {
-        int switches = 0, facelets = 0, triangles = 0;
+        int lightSwitches = 0, depthSwitches = 0, facelets = 0, triangles = 0, labels = 0, numbers = 0;
     };
     const auto draw = [](const char* name) {
         Drawn d;
@@ -653,36 +655,81 @@ TEST_F(NetDrawingTest, TheFoldingNetSwitchesLightingAFewTimesHoweverManyFacelets
         mesh->CreateNets();
         d.facelets = mesh->GetNumFaces();
         RecordingSceneDrawer drawer;
+        drawer.viewTypeCode = kViewTypeNet3D;
+        drawer.depth = true;
+        bool lit = drawer.lighting, deep = drawer.depth;
         {
             ScopedSceneDrawer scope(&drawer);
             mesh->DrawFoldedNets();
         }
-        d.switches = drawer.CountCalls("SetLighting");
-        // Every fill lit, every line and corner unlit.
-        bool lit = drawer.lighting;
+        // Every fill lit and depth tested, every line and corner unlit; a switch is a change of state.
         for (const RecordingSceneDrawer::Call& call : drawer.calls)
         {
             if (call.name == "SetLighting")
+            {
+                d.lightSwitches += lit != (call.values[0] != 0.0);
                 lit = call.values[0] != 0.0;
+            }
+            else if (call.name == "SetDepthMode")
+            {
+                d.depthSwitches += deep != (call.values[0] != 0.0);
+                deep = call.values[0] != 0.0;
+            }
             else if (call.name == "AddTriangle")
             {
                 ++d.triangles;
                 EXPECT_TRUE(lit);
+                EXPECT_TRUE(deep);
             }
             else if (call.name == "DrawLines" || call.name == "DrawPoints")
             {
                 EXPECT_FALSE(lit) << call.name;
             }
+            else if (call.name == "DrawSceneText")
+            {
+                ++d.labels;
+                EXPECT_FALSE(lit);
+                EXPECT_FALSE(deep);
+            }
+            else if (call.name == "DrawRasterText")
+            {
+                ++d.numbers;
+                EXPECT_FALSE(lit);
+            }
         }
+        EXPECT_TRUE(lit);
+        EXPECT_TRUE(deep);
         return d;
     };
-    const Drawn cube = draw("Cube");
-    const Drawn big = draw("Truncated Octahedron");
-    EXPECT_EQ(cube.facelets, 6);
-    EXPECT_EQ(big.facelets, 14);
-    EXPECT_GE(cube.triangles, cube.facelets);
-    EXPECT_GE(big.triangles, big.facelets);
-    EXPECT_EQ(big.switches, cube.switches);
+    struct Case
+    {
+        const char* what;
+        int labelFlags;
+        bool labels, numbers;
+    };
+    const Case cases[] = {
+        {"no labels", 0, false, false},
+        {"face numbers", kDiagnosticFaceNumbers, true, false},
+        {"facelet numbers", kDiagnosticFaceletNumbers, false, true},
+        {"both", kDiagnosticFaceNumbers | kDiagnosticFaceletNumbers, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        options.mDiagnosticLabelFlags = c.labelFlags;
+        const Drawn cube = draw("Cube");
+        const Drawn big = draw("Truncated Octahedron");
+        EXPECT_EQ(cube.facelets, 6);
+        EXPECT_EQ(big.facelets, 14);
+        EXPECT_GE(cube.triangles, cube.facelets);
+        EXPECT_GE(big.triangles, big.facelets);
+        EXPECT_EQ(cube.labels, c.labels ? 6 : 0);
+        EXPECT_EQ(big.labels, c.labels ? 14 : 0);
+        EXPECT_EQ(cube.numbers, c.numbers ? 6 : 0);
+        EXPECT_EQ(big.numbers, c.numbers ? 14 : 0);
+        EXPECT_EQ(big.lightSwitches, cube.lightSwitches);
+        EXPECT_EQ(big.depthSwitches, cube.depthSwitches);
+    }
 }
 
 namespace
