@@ -193,6 +193,20 @@ private:
     std::thread mThread;
 };
 
+// What making an element of the given sides cuts from its list's pool, from one element's start to
+// the next: the element, then its arrays on pointer alignment, as the Vert and Face constructors
+// take them.
+template <class T>
+size_t PoolStep(int sides)
+{
+    const auto up = [](size_t x, size_t align) { return (x + align - 1) & ~(align - 1); };
+    const size_t n = size_t(sides > 0 ? sides : 1);
+    size_t bytes = up(sizeof(T), alignof(void*)) + 2 * n * sizeof(void*);
+    if constexpr (std::is_same_v<T, Vert>)
+        bytes = up(bytes, alignof(void*)) + n;
+    return up(bytes, kObjectAlign);
+}
+
 // Records by their place in the model's arrays, and which faces it leaves out. Every corner asks
 // about each face around it: reading those face records, scattered over memory on a big model,
 // cost more than making the elements, where a table of their flags stays in cache.
@@ -220,11 +234,13 @@ public:
     }
 
     // Room for the live elements and their arrays in their lists' pools, and the corners of the
-    // live faces, in one pass over the faces' scattered records. The vertices' room is an upper
-    // bound, as a vertex counts faces that may be left out. A vertex has a face per corner that
-    // names it: its own list is not made before the symmetry search, and a pool sized by that
-    // list overflows into a block of fresh pages. Runs of records are counted on a few threads and
-    // their sums added up: whole numbers, the same in any order.
+    // live faces, in one pass over the faces' scattered records. The room is what the elements cut
+    // from the pool, and the first one's alignment in its block: every page of it is made present
+    // ahead, and a bound with room to spare made 15 MB present for nothing on a model of 200,000
+    // faces. The vertices' room is an upper bound, as a vertex counts faces that may be left out.
+    // A vertex has a face per corner that names it: its own list is not made before the symmetry
+    // search, and a pool sized by that list overflows into a block of fresh pages. Runs of records
+    // are counted on a few threads and their sums added up: whole numbers, the same in any order.
     struct Totals
     {
         size_t vertBytes = 0;
@@ -243,7 +259,7 @@ public:
                 const SimpleFace& f = mFaces[i];
                 if (f.mFlags & SimpleElem::kTemp)
                     continue;
-                run.faceBytes += PooledSize<Face>(f.mNum);
+                run.faceBytes += PoolStep<Face>(f.mNum);
                 run.corners += size_t(std::max(f.mNum, 0));
                 for (int k = 0; k < f.mNum; ++k)
                 {
@@ -262,11 +278,13 @@ public:
             {
                 const SimpleVert& v = mVerts[i];
                 if (!(v.mFlags & SimpleElem::kTemp))
-                    bytes += PooledSize<Vert>(std::max(int(v.mNum), int(corners[i])));
+                    bytes += PoolStep<Vert>(std::max(int(v.mNum), int(corners[i])));
             }
             const std::lock_guard<std::mutex> lock(adding);
             totals.vertBytes += bytes;
         });
+        totals.vertBytes += kObjectAlign;
+        totals.faceBytes += kObjectAlign;
         return totals;
     }
 
@@ -293,14 +311,6 @@ public:
     int FaceIndex(const SimpleElem* face) const { return Place(face, mFaces, sizeof(SimpleFace), mNumFaces); }
 
 private:
-    // What an element of n sides takes in a pool (FaceVert and Vert constructors).
-    template <class T>
-    static size_t PooledSize(int n)
-    {
-        const size_t sides = size_t(n > 0 ? n : 1);
-        return kObjectAlign + sizeof(T) + 2 * sides * sizeof(void*) + sides + sizeof(void*);
-    }
-
     // Compared as addresses: a record elsewhere is no element of the array.
     static int Place(const void* record, const void* first, size_t size, int count)
     {
@@ -423,20 +433,6 @@ T* MakeElement(ElemList& list, Args&&... args)
     if (void* place = list.TakePooled(sizeof(T), kObjectAlign, false))
         return new (place) T(std::forward<Args>(args)...);
     return new T(std::forward<Args>(args)...);
-}
-
-// What making an element of the given sides cuts from its list's pool, from one element's start to
-// the next: the element, then its arrays on pointer alignment, as the Vert and Face constructors
-// take them.
-template <class T>
-size_t PoolStep(int sides)
-{
-    const auto up = [](size_t x, size_t align) { return (x + align - 1) & ~(align - 1); };
-    const size_t n = size_t(sides > 0 ? sides : 1);
-    size_t bytes = up(sizeof(T), alignof(void*)) + 2 * n * sizeof(void*);
-    if constexpr (std::is_same_v<T, Vert>)
-        bytes = up(bytes, alignof(void*)) + n;
-    return up(bytes, kObjectAlign);
 }
 
 // Makes the elements of records [0, count) and appends them to the list in record order.

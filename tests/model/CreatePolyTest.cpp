@@ -918,6 +918,45 @@ TEST_F(CreatePolyTest, TheVerticesOfAGeodesicSphereLieInOneStretch)
     }
 }
 
+// The room set aside for the elements before the symmetry search is made present page by page
+// ahead of them: it is what they take, with less than two element alignments (64 bytes each) left,
+// the first element's place in the block and the last one's padding, where a bound with room to
+// spare made 15 MB present for nothing at 200,000 faces. Room too short would
+// leave a second block open, as large as the first. Frequency 45 makes each list's elements in runs
+// on several threads, 12 one after another.
+TEST_F(CreatePolyTest, TheElementsOfAGeodesicSphereFillTheRoomSetAsideForThem)
+{
+    constexpr size_t kElementAlign = 64;
+    struct Case
+    {
+        const char* solid;
+        int frequency;
+        int faces;  // the base's face count times the frequency squared
+    };
+    const Case cases[] = {{"icosahedron", 12, 20 * 144}, {"octahedron", 12, 8 * 144}, {"icosahedron", 45, 20 * 2025}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.solid) + " " + std::to_string(c.frequency));
+        auto sphere = GeodesicOf(c.solid, c.frequency, true);
+        ASSERT_TRUE(sphere);
+        Poly poly;
+        ASSERT_TRUE(CreatePoly(sphere.get(), &poly, false, true));
+        ASSERT_EQ(poly.mFaces.mCount, c.faces);
+        // Euler: a closed sphere of triangles has half as many vertices as faces, and two more.
+        ASSERT_EQ(poly.mVerts.mCount, c.faces / 2 + 2);
+        for (const bool faces : {true, false})
+        {
+            SCOPED_TRACE(faces ? "faces" : "vertices");
+            const ElemList& list = faces ? static_cast<const ElemList&>(poly.mFaces) : poly.mVerts;
+            int outside = 0;
+            for (const FaceVert* e = list.mFirst; e; e = e->mNext)
+                outside += list.Pool().Owns(e) && list.Pool().Owns(e->mNeighbours.get()) ? 0 : 1;
+            EXPECT_EQ(outside, 0);
+            EXPECT_LT(list.OpenPoolStretch().second, 2 * kElementAlign);
+        }
+    }
+}
+
 TEST_F(CreatePolyTest, EveryElementOfAConvexModelWithManyTypesIsTheOneRegionOfItsDiagram)
 {
     // Models with hundreds of types on each side, whose diagrams are built side by side: on a
