@@ -2,6 +2,7 @@
 
 #include "kernel/Paths.h"
 #include "platform/ReplaceControl.h"
+#include "platform/WxSupport.h"
 
 struct NewTreeCtrl::ItemRecord : wxTreeItemData
 {
@@ -19,6 +20,7 @@ bool NewTreeCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     // Labels are never edited here, whatever style the caller asks for.
     if (!wxTreeCtrl::Create(parent, id, pos, size, style & ~long(wxTR_EDIT_LABELS)))
         return false;
+    UseDrawnTreeButtons(*this);
     Bind(wxEVT_TREE_ITEM_EXPANDING, &NewTreeCtrl::OnItemExpanding, this);
     Bind(wxEVT_TREE_SEL_CHANGED, &NewTreeCtrl::OnSelChanged, this);
     Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& event) { event.Veto(); });

@@ -3,13 +3,17 @@
 #include "kernel/Messages.h"
 
 #include <wx/accel.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/log.h>
 #include <wx/menuitem.h>
 #include <wx/odcombo.h>
 #include <wx/string.h>
+#include <wx/treectrl.h>
 #include <wx/window.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -258,4 +262,56 @@ bool HasKeyboardFocus(const wxWindow* window)
 #else
     return wxWindow::FindFocus() == window;
 #endif
+}
+
+namespace
+{
+struct Point2
+{
+    double x, y;
+};
+
+// Twice the signed area of the triangle a, b, p: the side of the line a-b that p lies on.
+double Side(const Point2& a, const Point2& b, const Point2& p)
+{
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+// A square image, transparent but for the triangle in the colour, its edges smoothed by sampling
+// each pixel on a 4 x 4 grid.
+wxImage TriangleImage(int size, const std::array<Point2, 3>& corners, const wxColour& colour)
+{
+    wxImage image(size, size);
+    image.SetRGB(wxRect(0, 0, size, size), colour.Red(), colour.Green(), colour.Blue());
+    image.InitAlpha();
+    const double turn = Side(corners[0], corners[1], corners[2]) > 0 ? 1.0 : -1.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            int inside = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                {
+                    const Point2 p{x + (sx + 0.5) / 4.0, y + (sy + 0.5) / 4.0};
+                    inside += turn * Side(corners[0], corners[1], p) >= 0 && turn * Side(corners[1], corners[2], p) >= 0 &&
+                              turn * Side(corners[2], corners[0], p) >= 0;
+                }
+            image.SetAlpha(x, y, (unsigned char)(inside * 255 / 16));
+        }
+    return image;
+}
+}  // namespace
+
+void UseDrawnTreeButtons(wxTreeCtrl& tree)
+{
+    int size = tree.FromDIP(11);
+    size += 1 - size % 2;  // odd, so the point falls on a pixel's middle
+    const double c = size / 2.0, a = 0.2 * size, b = 0.35 * size, tip = 0.25 * size;
+    const wxImage closed = TriangleImage(size, {{{c - a, c - b}, {c - a, c + b}, {c + tip, c}}}, tree.GetForegroundColour());
+    const wxImage open = TriangleImage(size, {{{c - b, c - a}, {c + b, c - a}, {c, c + tip}}}, tree.GetForegroundColour());
+    auto* images = new wxImageList(size, size, false, 4);
+    // Normal, selected, expanded, selected and expanded: the selection does not reach the button.
+    for (const wxImage* image : {&closed, &closed, &open, &open})
+        images->Add(wxBitmap(*image));
+    tree.AssignButtonsImageList(images);
 }

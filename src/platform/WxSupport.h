@@ -67,3 +67,10 @@ wxSize ToolkitMinimumSize(const wxWindow* window);
 // next idle time; a window shown before then and given a passing size of a few pixels by the window
 // manager makes GTK complain of negative room. Lets the client area go below it at once.
 void ReleaseClientSizeRequest(wxWindow* window);
+
+class wxTreeCtrl;
+
+// Gives the tree expand buttons drawn here, a triangle pointing right when closed and down when
+// open, in place of the theme's: GTK draws its expanders from SVG icons, which loads the whole SVG
+// library (several MB resident) for the first tree painted.
+void UseDrawnTreeButtons(wxTreeCtrl& tree);

@@ -22,6 +22,7 @@
 #include "platform/CommandTable.h"
 #include "platform/MainWindow.h"
 #include "platform/OpenLink.h"
+#include "platform/WxSupport.h"
 #include "stellation/Stellation.h"
 #include "ui/Commands.h"
 
@@ -228,6 +229,7 @@ InfoTreeCtrl::InfoTreeCtrl(wxWindow* parent)
     : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN)
 {
+    UseDrawnTreeButtons(*this);
     Bind(wxEVT_ENTER_WINDOW, [](wxMouseEvent& event) {
         SetStatusText("%s", kTreePrompt);
         event.Skip();

@@ -1,15 +1,17 @@
 // The tree of values and lazily filled folders: what a folder item lists when it first expands,
-// and which items carry which values.
+// which items carry which values, and the expand buttons it draws itself.
 
 #include "platform/NewTreeCtrl.h"
 #include "support/WxTestApp.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/imaglist.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace new_tree_ctrl_test
@@ -141,6 +143,78 @@ TEST_F(NewTreeCtrlTest, LabelsAreNeverEdited)
     PumpEventsUntil([] { return false; }, 5);
     EXPECT_EQ(tree->GetEditControl(), nullptr);
     EXPECT_EQ(tree->GetItemText(a), "A");
+}
+
+// How much of an image's opacity lies in each half.
+struct Halves
+{
+    long left = 0, right = 0, top = 0, bottom = 0;
+};
+
+Halves OpacityHalves(const wxImage& image)
+{
+    Halves h;
+    const int w = image.GetWidth(), ht = image.GetHeight();
+    for (int y = 0; y < ht; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            // The middle row and column count for neither half.
+            const long a = image.GetAlpha(x, y);
+            if (2 * x + 1 < w)
+                h.left += a;
+            else if (2 * x + 1 > w)
+                h.right += a;
+            if (2 * y + 1 < ht)
+                h.top += a;
+            else if (2 * y + 1 > ht)
+                h.bottom += a;
+        }
+    return h;
+}
+
+// The theme's buttons would come from SVG icons; ours are triangles in the tree's text colour, one
+// per state the tree asks for: pointing right while closed, down while open, whether the row is
+// selected or not.
+TEST_F(NewTreeCtrlTest, ExpandButtonsAreTrianglesThatPointRightClosedAndDownOpen)
+{
+    const wxImageList* images = tree->GetButtonsImageList();
+    ASSERT_NE(images, nullptr);
+    ASSERT_EQ(images->GetImageCount(), int(wxTreeItemIcon_Max));
+    const wxColour text = tree->GetForegroundColour();
+    struct Case
+    {
+        int state;
+        bool open;
+    };
+    for (const Case c : {Case{wxTreeItemIcon_Normal, false}, Case{wxTreeItemIcon_Selected, false},
+                         Case{wxTreeItemIcon_Expanded, true}, Case{wxTreeItemIcon_SelectedExpanded, true}})
+    {
+        SCOPED_TRACE(c.state);
+        const wxImage image = images->GetBitmap(c.state).ConvertToImage();
+        ASSERT_TRUE(image.HasAlpha());
+        const int w = image.GetWidth(), h = image.GetHeight();
+        EXPECT_EQ(w, h);
+        EXPECT_LE(h, tree->GetCharHeight() + 4) << "no taller than a row";
+        // Corners clear, middle solid, in the text's colour.
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}})
+            EXPECT_EQ(image.GetAlpha(x, y), 0) << x << "," << y;
+        EXPECT_EQ(image.GetAlpha(w / 2, h / 2), 255);
+        EXPECT_EQ(wxColour(image.GetRed(w / 2, h / 2), image.GetGreen(w / 2, h / 2), image.GetBlue(w / 2, h / 2)),
+                  wxColour(text.Red(), text.Green(), text.Blue()));
+        // A triangle's base is its heavy side; it is symmetric across the line through its point, to
+        // within a few of the samples that fall on an edge.
+        const Halves halves = OpacityHalves(image);
+        if (c.open)
+        {
+            EXPECT_GT(halves.top, 2 * halves.bottom);
+            EXPECT_NEAR(halves.left, halves.right, 64);
+        }
+        else
+        {
+            EXPECT_GT(halves.left, 2 * halves.right);
+            EXPECT_NEAR(halves.top, halves.bottom, 64);
+        }
+    }
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "ui/InfoBar.h"
 
 #include <wx/aui/framemanager.h>
+#include <wx/imaglist.h>
 #include <wx/menu.h>
 
 #include <array>
@@ -320,6 +321,38 @@ TEST_F(InfoBarTest, AStarLeftBeforeItsSolidIsFoundIsNoLongerWorkedOn)
     HoldEnclosedSolidWork(false);
     WaitForEnclosedSolids();
     EXPECT_EQ(EnclosedSolidsFound(), found);
+}
+
+// The theme's expanders are SVG icons, whose library costs several MB resident from the first
+// paint of the tree on; the tree draws its own: right-pointing while closed, down-pointing open.
+TEST_F(InfoBarTest, TheTreeDrawsItsOwnExpandButtons)
+{
+    const wxImageList* images = Tree().GetButtonsImageList();
+    ASSERT_NE(images, nullptr);
+    ASSERT_EQ(images->GetImageCount(), int(wxTreeItemIcon_Max));
+    for (const int state : {int(wxTreeItemIcon_Normal), int(wxTreeItemIcon_Expanded)})
+    {
+        const wxImage image = images->GetBitmap(state).ConvertToImage();
+        ASSERT_TRUE(image.HasAlpha());
+        const int w = image.GetWidth(), h = image.GetHeight();
+        long left = 0, right = 0, top = 0, bottom = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                if (2 * x < w - 1)
+                    left += image.GetAlpha(x, y);
+                else if (2 * x > w - 1)
+                    right += image.GetAlpha(x, y);
+                if (2 * y < h - 1)
+                    top += image.GetAlpha(x, y);
+                else if (2 * y > h - 1)
+                    bottom += image.GetAlpha(x, y);
+            }
+        if (state == wxTreeItemIcon_Expanded)
+            EXPECT_GT(top, 2 * bottom);
+        else
+            EXPECT_GT(left, 2 * right);
+    }
 }
 
 TEST_F(InfoBarTest, IcosahedronShowsItsPublishedFacts)
