@@ -935,8 +935,9 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
 
     // The model is whole: a Cancel now is held for the caller.
     KeepProgressAnswering();
-    // Convexity is read from the model made, not carried from the one the copy came from.
-    if (poly->FindConvexity() > 0)
+    // Convexity is read from the model made, not carried from the one the copy came from; where
+    // the search checked the model's edges and corners as its own hull, only what that leaves open.
+    if (poly->FindConvexity((s.mFlags & SimplePoly::kCheckedOwnHull) != 0) > 0)
         poly->mFlags |= Poly::kConvex | Poly::kRadiallyConvex | Poly::kNonSelfIntersecting;
     else
         poly->mFlags &= ~Poly::kConvex;

@@ -294,8 +294,10 @@ public:
     bool GetCircumcentre(Vec3D& centre, double& radiusSq) const;
     // Whether the base model is a convex solid, read from its geometry: one part, density 1, and
     // every face's plane leaves all vertices on one side (on a big model, those of the faces round
-    // its corners). 1 convex, 0 not.
-    int FindConvexity() const;
+    // its corners). 1 convex, 0 not. With surfaceChecked the model's surface is already known to
+    // bend outwards at every edge and corner (the symmetry search found it its own hull), and the
+    // vertices are not tried against the planes again.
+    int FindConvexity(bool surfaceChecked = false) const;
 
     // Whether the magnetic construction kit builds the model (its dual with dual); the answer is
     // kept in the model flags and a "no" leaves its reason. A reason from the caller records a

@@ -1,5 +1,6 @@
 #include "model/FaceTypeAnalysis.h"
 
+#include "kernel/DiagramOutline.h"
 #include "kernel/DiagramPools.h"
 #include "kernel/FaceDiagram.h"
 #include "kernel/HugePages.h"
@@ -588,6 +589,17 @@ namespace
 // worth starting it.
 constexpr size_t kDiagramTypesPerThread = 128;
 constexpr size_t kDiagramTypesPerRun = 32;
+// A face alone in its plane is its own diagram when convex, in about a microsecond: so many of them
+// weigh one type of the kind above. A hull's thousands of faces are all such, and a thread started
+// for them cost more in fresh pools than it took off the others.
+constexpr size_t kLoneFacesPerType = 32;
+
+// The face takes the short way of BuildDrawLoops when convex.
+bool MayBeOwnDiagram(const FaceVert* first)
+{
+    return (!first->mNextCoplanar || first->mNextCoplanar == first) && first->mNumSides >= 3 &&
+           first->mNumSides <= DiagramOutline::kMaxConvexCorners;
+}
 
 // Whether a corner of the element's ring stands at infinity: its outline then asks the model's
 // radius, which is worked out on first asking.
@@ -610,7 +622,7 @@ bool RingHasInfiniteCorner(const FaceVert* element, int guard)
 // internal errors are reported after, in type order.
 void CreateSideDiagrams(Poly& poly, PolySide& side, const TypeMembers& members)
 {
-    const size_t parts =
+    size_t parts =
         IsTraceSinkSet() ? 1 : ElemList::PartsFor(size_t(std::max(side.mNumFaceTypes, 0)), kDiagramTypesPerThread);
     if (parts <= 1)
     {
@@ -631,9 +643,11 @@ void CreateSideDiagrams(Poly& poly, PolySide& side, const TypeMembers& members)
     // What the first faces ask of the model, found over the threads: each is read from scattered
     // memory, with its corners.
     std::atomic<bool> foreign{false}, builds{false}, radiusAsked{false};
+    std::atomic<size_t> lone{0};
     const int guard = poly.mFaces.mCount + poly.mVerts.mCount + 1;
     const bool radiusKnown = poly.mPolytope || poly.mRadius >= 0.0;
     ElemList::RunInParts(firsts.size(), [&](size_t begin, size_t end) {
+        size_t loneHere = 0;
         for (size_t i = begin; i < end; ++i)
         {
             FetchCornersAhead(i, end, [&](size_t j) { return firsts[j]; });
@@ -643,16 +657,21 @@ void CreateSideDiagrams(Poly& poly, PolySide& side, const TypeMembers& members)
             if (!first->mFaceType || first->mFaceType->mCoplanarSource || (first->mFlags & FaceVert::kInf))
                 continue;
             builds.store(true, std::memory_order_relaxed);
+            loneHere += MayBeOwnDiagram(first) ? 1 : 0;
             if (!radiusKnown && !radiusAsked.load(std::memory_order_relaxed) && RingHasInfiniteCorner(first, guard))
                 radiusAsked.store(true, std::memory_order_relaxed);
         }
+        lone.fetch_add(loneHere, std::memory_order_relaxed);
     });
-    // A face of another model would have the threads write to that model.
-    if (foreign)
+    // A face of another model would have the threads write to that model; and faces that are
+    // nearly all their own diagrams may not be worth a second thread.
+    const size_t weight = firsts.size() - lone + lone / kLoneFacesPerType;
+    if (foreign || ElemList::PartsFor(weight, kDiagramTypesPerThread) <= 1)
     {
         side.CreateFaceDiagrams();
         return;
     }
+    parts = std::min(parts, ElemList::PartsFor(weight, kDiagramTypesPerThread));
     if (builds)
         poly.mFlags |= Poly::kRecolorFaceDiagrams;
     if (radiusAsked)

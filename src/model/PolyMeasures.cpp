@@ -174,7 +174,7 @@ bool FacePlane(const FaceVert* f, Vec3D& normal, double& offset)
 }
 }  // namespace
 
-int Poly::FindConvexity() const
+int Poly::FindConvexity(bool surfaceChecked) const
 {
     // Up to this many face-vertex tests every vertex is tried against every face's plane. The test
     // near each face below answers as well for one closed surface of density 1, and costs as much
@@ -186,7 +186,11 @@ int Poly::FindConvexity() const
         return 0;
     const bool small = double(mFaces.mCount) * double(mVerts.mCount) <= kMaxTests;
     double radius = 0.0;
-    if (small)
+    if (surfaceChecked)
+    {
+        // No vertex is measured against a plane.
+    }
+    else if (small)
     {
         for (const FaceVert* v = mVerts.mFirst; v; v = v->mNext)
             radius = std::max(radius, Vec3Length(v->mPoint));
@@ -215,6 +219,8 @@ int Poly::FindConvexity() const
             double offset = 0.0;
             if (!FacePlane(f, normal, offset))
                 return 0;
+            if (surfaceChecked)
+                continue;
             bool above = false, below = false;
             for (const FaceVert* v = mVerts.mFirst; v; v = v->mNext)
             {
@@ -250,7 +256,9 @@ int Poly::FindConvexity() const
                 faces.push_back(f);
     }
     std::atomic<bool> convex{true};
-    RunInEqualRuns(faces.size(), 4096, [&](size_t begin, size_t end) {
+    // The planes alone cost too little to share out.
+    const size_t facesPerThread = surfaceChecked ? size_t(1) << 16 : 4096;
+    RunInEqualRuns(faces.size(), facesPerThread, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end && convex.load(std::memory_order_relaxed); ++i)
         {
             const FaceVert* f = faces[i];
@@ -258,7 +266,7 @@ int Poly::FindConvexity() const
             double offset = 0.0;
             bool above = false, below = false;
             bool ok = FacePlane(f, normal, offset);
-            for (int k = 0; ok && k < f->mNumSides; ++k)
+            for (int k = 0; ok && !surfaceChecked && k < f->mNumSides; ++k)
             {
                 const FaceVert* corner = f->mNeighbours[size_t(k)];
                 for (int j = 0; ok && j < corner->mNumSides; ++j)

@@ -236,6 +236,10 @@ public:
     static constexpr uint32_t kNonSelfIntersecting = 0x2000;
     static constexpr uint32_t kHasEmptyFaces = 0x4000;
     static constexpr uint32_t kFrom4D = 0x80000;
+    // Left by FindSymmetries when the model served as its own hull: the checks that let it showed
+    // every face planar and convex and every edge and corner bent outwards. Cleared as the search
+    // starts, so it speaks only of the geometry the last search saw.
+    static constexpr uint32_t kCheckedOwnHull = 0x100000;
 
     // The most vertices, and the most faces, that a builder makes a model of.
     static constexpr int64_t kMaxElements = int64_t(1) << 23;

@@ -436,6 +436,8 @@ bool SymmetryDetection::BuildHull()
         TraceGuard trace("OwnConvexHull");
         mHullCopy = OwnConvexHull(mModel, &mModelLists, &mKnownFans);
     }
+    if (!mModelLists.empty() || mHullCopy)
+        mModel.mFlags |= SimplePoly::kCheckedOwnHull;
     if (!mModelLists.empty())
         mHull = &mModel;
     else
@@ -1192,6 +1194,7 @@ std::unique_ptr<SymGroup> SimplePoly::FindSymmetries(bool& reflectionFound)
     ScopedWaitCursor wait;
     reflectionFound = false;
     mEdgeOrbits.reset();
+    mFlags &= ~kCheckedOwnHull;
     SymmetryDetection detection(*this);
     detection.MakeTablesAhead();
     detection.PrepareModel();

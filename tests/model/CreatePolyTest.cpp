@@ -1224,6 +1224,57 @@ TEST_F(CreatePolyTest, AHullOfSpherePointsHasEveryFanInOrder)
     EXPECT_EQ(valence, 3 * (2 * n - 4));
 }
 
+// The hull made the model is convex, whether the search's check of the model as its own hull stands
+// in for trying the vertices against the planes or not; a cube with its top pushed in is not,
+// though it comes with the mark of a model the search once found its own hull: each search speaks
+// afresh.
+TEST_F(CreatePolyTest, ConvexityOfHullsAndOfADentedCubeWhateverMarkTheyCarry)
+{
+    // The top square becomes four triangles down to a point below it, still above the centre.
+    FacedSolid dented = Cube();
+    dented.verts.push_back({0.0, 0.0, 0.5});
+    const int dent = int(dented.verts.size()) - 1;
+    for (size_t f = 0; f < dented.faces.size(); ++f)
+    {
+        const std::vector<int> square = dented.faces[f];
+        if (!std::all_of(square.begin(), square.end(), [&](int v) { return dented.verts[size_t(v)].z > 0.0; }))
+            continue;
+        dented.faces.erase(dented.faces.begin() + long(f));
+        for (size_t k = 0; k < square.size(); ++k)
+            dented.faces.push_back({square[k], square[(k + 1) % square.size()], dent});
+        break;
+    }
+    ASSERT_EQ(dented.faces.size(), 9u);
+    const auto hullOf = [](const std::vector<Vec3D>& points) {
+        std::unique_ptr<SimplePoly> source = MakePointPoly(points);
+        return CreateConvexHull(source.get(), kHullCornersOnly);
+    };
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<SimplePoly> model;
+        bool convex;
+    };
+    Case cases[] = {
+        {"hull of a cube's corners", hullOf(FindSolid(PlatonicAndArchimedeanSolids(), "cube").points), true},
+        {"hull of 2000 sphere points", hullOf(SpherePoints(2000, 1.0, 5)), true},
+        {"dented cube", MakeModel(dented), false},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.model);
+        c.model->mFlags |= SimplePoly::kCheckedOwnHull;
+        ScopedScriptedServices scripted;
+        Poly poly;
+        ASSERT_TRUE(CreatePoly(c.model.get(), &poly, false, true));
+        EXPECT_TRUE(scripted.services.calls.empty());
+        EXPECT_EQ((c.model->mFlags & SimplePoly::kCheckedOwnHull) != 0, c.convex);
+        EXPECT_EQ((poly.mFlags & Poly::kConvex) != 0, c.convex);
+        EXPECT_EQ(poly.FindConvexity(), c.convex ? 1 : 0);
+    }
+}
+
 TEST_F(CreatePolyTest, EdgesAreNumberedByTheSideThatMeetsThemFirst)
 {
     // Faces are met type by type, each type's along its chain, each face's sides in turn; an edge
