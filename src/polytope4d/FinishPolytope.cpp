@@ -600,10 +600,10 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells, LargeVector<int
     // holding the far end and the edge side by side; the slots are counted apart from the vertex
     // (whose count lies on another cache line than its number) and its edge array is made to size
     // at the end. Only the slots in use are ever touched. The faces, scattered in memory, are read
-    // over a few threads into arrays (each face's sides, cells and corner numbers), the edges are
-    // matched and made from those arrays alone, and the faces get their edges over the threads
-    // again. Each side's edge and direction and each face's cells are kept for gathering the sides
-    // edge by edge; the edges get their faces as their rings are ordered. The face type step's sums
+    // over a few threads into arrays (each face's sides and corner numbers), the edges are matched
+    // and made from those arrays alone, and the faces get their edges over the threads again. Each
+    // side's edge and direction are kept for gathering the sides edge by edge, with the faces'
+    // cells read then; the edges get their faces as their rings are ordered. The face type step's sums
     // of the faces' edges' face counts are taken from the counts here, not from the scattered edges.
     EnsureIndices(Element4D::kVertKind);
     const std::vector<Element4D*>& verts = ElementsOf(Element4D::kVertKind);
@@ -638,7 +638,6 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells, LargeVector<int
     UninitLargeVector<VertSlot> vertSlots(std::max<size_t>(firstSlot.back(), 1));
     std::vector<int> slotsUsed(size_t(mNumVerts), 0);
     const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
-    UninitLargeVector<EdgeSides4D::Side> faceCells(faces.size());  // forward unused
     LargeVector<size_t> firstSide(faces.size() + 1, 0);
     LargeVector<uint8_t> faceUnclear(faces.size(), 0);
     ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
@@ -649,7 +648,6 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells, LargeVector<int
             Face4D* face = static_cast<Face4D*>(faces[f]);
             const int n = std::max(face->mNumSides, 0);
             firstSide[f + 1] = size_t(n);
-            faceCells[f] = SideOf(face, 0);
             faceUnclear[f] = n > kPairwiseSides || PassesAVertexTwice(face) ? 1 : 0;
         }
     });
@@ -802,25 +800,31 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells, LargeVector<int
         for (int k = 0; k < vert->mNumEdges; ++k)
             vert->mEdges[k] = made[slots[k].edge];
     }
-    // The sides of every edge gathered in one array, in the order the faces name them.
-    LargeVector<size_t> next(made.size() + 1, 0);
-    for (size_t e = 0; e < made.size(); ++e)
-        next[e + 1] = next[e] + faceCounts[e];
-    sides.start = next;
-    sides.slots.resize(std::max<size_t>(next.back(), 1));
+    // The sides of every edge gathered in one array, in the order the faces name them. Edge e's
+    // cursor is start[e + 1], from where its sides begin on to where they end, which is where the
+    // next edge's begin: the cursors end as the starts. Each face's cells are read as its sides
+    // are placed, the faces in list order.
+    LargeVector<size_t>& start = sides.start;
+    start.assign(made.size() + 1, 0);
+    for (size_t e = 0; e + 1 < made.size(); ++e)
+        start[e + 2] = start[e + 1] + faceCounts[e];
+    const size_t numSides = sideEdges.size();
+    sides.slots.resize(std::max<size_t>(numSides, 1));
     // Each side's edge's cursor, then its slot, lie anywhere: asked for in two stages ahead.
     constexpr size_t kCursorsAhead = 32, kSlotsAhead = 16;
-    const size_t numSides = sideEdges.size();
     for (size_t f = 0; f < faces.size(); ++f)
     {
+        if (f + kFacesAhead < faces.size())
+            FetchAhead(&static_cast<const Face4D*>(faces[f + kFacesAhead])->mCells);
+        const EdgeSides4D::Side cells = SideOf(static_cast<Face4D*>(faces[f]), 0);
         for (size_t side = firstSide[f]; side < firstSide[f + 1]; ++side)
         {
             if (side + kCursorsAhead < numSides)
-                FetchAhead(&next[sideEdges[side + kCursorsAhead]]);
+                FetchAhead(&start[sideEdges[side + kCursorsAhead] + 1]);
             if (side + kSlotsAhead < numSides)
-                FetchAhead(&sides.slots[next[sideEdges[side + kSlotsAhead]]]);
-            EdgeSides4D::Side& slot = sides.slots[next[sideEdges[side]]++];
-            slot = faceCells[f];
+                FetchAhead(&sides.slots[start[sideEdges[side + kSlotsAhead] + 1]]);
+            EdgeSides4D::Side& slot = sides.slots[start[sideEdges[side] + 1]++];
+            slot = cells;
             slot.forward = sideForward[side];
         }
     }

@@ -322,6 +322,17 @@ TEST_F(ConvexHull4DTest, RegularPolytopesHaveTheirCountsAndQhullsCells)
         EXPECT_EQ(p->mNumCells, c.c);
         EXPECT_EQ(p->mNumVerts - p->mNumEdges + p->mNumFaces - p->mNumCells, 0);
         EXPECT_EQ(p->mNumCells, int(reference.facets.size()));
+        // Regular: every element alike to every other of its kind.
+        auto numTypes = [](const auto* first) {
+            int n = 0;
+            for (const auto* t = first; t; t = t->next)
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(numTypes(p->mFirstVertType), 1);
+        EXPECT_EQ(numTypes(p->mFirstEdgeType), 1);
+        EXPECT_EQ(numTypes(p->mFirstFaceType), 1);
+        EXPECT_EQ(numTypes(p->mFirstCellType), 1);
     }
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
