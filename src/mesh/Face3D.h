@@ -66,8 +66,6 @@ double FaceAngleAt(const Vec2D& q0, const Vec2D& q1, const Vec2D& q2);
 
 // One facelet of a Model3D, in its type's facelet array: a piece of the surface lying in the plane
 // of one element of the Poly (a face, or a vertex on the dual side).
-class ScopedUnlitRun;
-
 class Face3D
 {
 public:
