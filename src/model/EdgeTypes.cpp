@@ -348,6 +348,9 @@ private:
     static std::vector<Vec3D> UsablePositions(SimplePoly& poly, std::vector<int>& indices)
     {
         std::vector<Vec3D> positions;
+        const size_t most = size_t(std::max(poly.mNumVerts, 0));
+        positions.reserve(most);
+        indices.reserve(most);
         for (int i = 0; i < poly.mNumVerts; ++i)
         {
             if (!(poly.mVerts[i].mFlags & E::kTemp))
@@ -1003,11 +1006,20 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
             ElemList::RunInParts(runs, 1, [&](size_t begin, size_t end) {
                 for (size_t run = begin; run < end; ++run)
                 {
-                    scans[run].Clear();
+                    EdgeScan& scan = scans[run];
+                    scan.Clear();
                     const int from = blockStart + int(blockFaces * run / runs);
                     const int to = blockStart + int(blockFaces * (run + 1) / runs);
+                    // Room for an edge at every corner and its two faces: grown as they came, the
+                    // lists were copied over and over into fresh pages.
+                    size_t corners = 0;
                     for (int fi = from; fi < to; ++fi)
-                        ScanFaceEdges(poly, maxType, fi, lookUp, scans[run]);
+                        corners += size_t(std::max(int(poly.mFaces[fi].mNum), 0));
+                    scan.edges.reserve(corners);
+                    scan.records.reserve(2 * corners);
+                    scan.faceIds.reserve(2 * corners);
+                    for (int fi = from; fi < to; ++fi)
+                        ScanFaceEdges(poly, maxType, fi, lookUp, scan);
                 }
             });
         };

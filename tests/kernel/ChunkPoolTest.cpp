@@ -1,9 +1,12 @@
 #include "kernel/ChunkPool.h"
 #include "kernel/DiagramPools.h"
+#include "kernel/HugePages.h"
+#include "kernel/LoopType.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 
 namespace chunk_pool_test
 {
@@ -129,6 +132,58 @@ TEST(ChunkPool, ItemsThatStartAtZeroAreMadeWhateverTheMemoryHeldBefore)
     coloured.mOpacity = 0.25f;
     ExpectFreshItemsMade(coloured,
                          [](const LoopType& t) { return t.mOwnerCount == 0 && t.mOpacity == 1.0f && !t.mOwners; });
+}
+
+TEST(ChunkPool, ABigChunkLiesOnHugePagesAndItsItemsAreMadeInMemoryUsedBefore)
+{
+    // A chunk of at least a large block's bytes starts on a huge-page boundary, so that the system
+    // can back it with huge pages; a smaller one is left to the ordinary allocator.
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    const uint32_t bigInts = uint32_t(kLargeBlockBytes / sizeof(int32_t));
+    const uint32_t bigLoops = uint32_t(kLargeBlockBytes / sizeof(LoopType));
+    {
+        ChunkPool<int32_t> ints;
+        ChunkPool<LoopType> loops;
+        int32_t* i = ints.Alloc(bigInts);
+        LoopType* l = loops.Alloc(bigLoops);
+        ASSERT_TRUE(i && l);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(i) % kHugePage, 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(l) % kHugePage, 0u);
+    }
+    // While blocks are kept for reuse, a big chunk freed comes back to the next pool as it was left:
+    // its items are made again all the same, those that start as zero bytes too.
+    const LargeBlockReuse reuse;
+    std::set<const void*> dirtied;
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        ChunkPool<int32_t> ints;
+        ChunkPool<LoopType> loops;
+        int32_t* i = ints.Alloc(bigInts);
+        LoopType* l = loops.Alloc(bigLoops);
+        ASSERT_TRUE(i && l);
+        if (round == 1)
+        {
+            // The kept blocks, not fresh pages.
+            EXPECT_TRUE(dirtied.count(i));
+            EXPECT_TRUE(dirtied.count(l));
+        }
+        int wrong = 0;
+        for (uint32_t k = 0; k < bigInts; ++k)
+        {
+            wrong += i[k] != 0;
+            i[k] = -1;
+        }
+        for (uint32_t k = 0; k < bigLoops; ++k)
+        {
+            wrong += l[k].mOwnerCount != 0 || l[k].mOpacity != 1.0f || l[k].mOwners;
+            l[k].mOwnerCount = 4;
+            l[k].mOpacity = 0.25f;
+        }
+        EXPECT_EQ(wrong, 0);
+        dirtied.insert(i);
+        dirtied.insert(l);
+    }
 }
 
 }  // namespace chunk_pool_test
