@@ -28,17 +28,20 @@ using namespace Lists4D;
 // the rings are ordered by: the face's first two cells, read once per face rather than once per
 // comparison, and which way the face runs along the edge (forward from the edge's first end to its
 // second). The direction is unknown when some face passes a vertex twice or has too many sides to
-// tell cheaply.
+// tell cheaply. The face goes by its index: the table is the completion's biggest, fresh memory
+// every time, whose pages cost more than the passes over it. The cells stay pointers: their
+// indices would be read from the cells, scattered in memory.
 struct EdgeSides4D
 {
     struct Side
     {
-        Face4D* face;
         Cell4D* first;   // null without cells
         Cell4D* second;  // null with fewer than two
+        uint32_t face;
         uint8_t forward;
         uint8_t twoCells;  // at least two
     };
+    static_assert(sizeof(Side) == 24);
     LargeVector<size_t> start;  // per edge, then one past the last slot
     UninitLargeVector<Side> slots;  // every one written before it is read
     bool known = false;
@@ -199,7 +202,7 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
         SplitTypesByNeighbourhood();
     if (cancelled())
         return false;
-    FindParts();
+    FindParts(hullCells);
     if (cancelled())
         return false;
     CheckOrientability();
@@ -587,9 +590,11 @@ Cell4D* SecondCellOf(const Face4D* face)
     return face->mNumCells > 1 ? face->mCells[1] : nullptr;
 }
 
-EdgeSides4D::Side SideOf(Face4D* face, uint8_t forward)
+// The side of the face at that position in the face list.
+EdgeSides4D::Side SideOf(const Face4D* face, size_t position, uint8_t forward)
 {
-    return {face, FirstCellOf(face), SecondCellOf(face), forward, uint8_t(face->mNumCells >= 2 ? 1 : 0)};
+    return {FirstCellOf(face), SecondCellOf(face), uint32_t(position), forward,
+            uint8_t(face->mNumCells >= 2 ? 1 : 0)};
 }
 }  // namespace
 
@@ -816,7 +821,7 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells, LargeVector<int
     {
         if (f + kFacesAhead < faces.size())
             FetchAhead(&static_cast<const Face4D*>(faces[f + kFacesAhead])->mCells);
-        const EdgeSides4D::Side cells = SideOf(static_cast<Face4D*>(faces[f]), 0);
+        const EdgeSides4D::Side cells = SideOf(static_cast<Face4D*>(faces[f]), f, 0);
         for (size_t side = firstSide[f]; side < firstSide[f + 1]; ++side)
         {
             if (side + kCursorsAhead < numSides)
@@ -906,6 +911,8 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
     // cell, and the orientation check has nothing to turn.
     // Edges split off here join the list's (and the array's) tail and are ordered in their own turn,
     // from their faces.
+    EnsureIndices(Element4D::kFaceKind);
+    const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
     const std::vector<Element4D*>& edges = ElementsOf(Element4D::kEdgeKind);
     const size_t gathered = sides.start.size() == edges.size() + 1 ? edges.size() : 0;
     bool oriented = sides.known && sides.start.size() == edges.size() + 1;
@@ -925,7 +932,7 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
         {
             ownSides.clear();
             for (int k = 0; k < n; ++k)
-                ownSides.push_back(SideOf(edge->mFaces[k], 0));
+                ownSides.push_back(SideOf(edge->mFaces[k], size_t(edge->mFaces[k]->mIndex), 0));
             ring = ownSides.data();
         }
         Cell4D** cells = edge->mCells.get();
@@ -969,7 +976,7 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
             ++i;
         }
         for (int k = 0; k < n; ++k)
-            edge->mFaces[k] = ring[k].face;
+            edge->mFaces[k] = static_cast<Face4D*>(faces[ring[k].face]);
         const bool closed = !open && b == ring[0].second;
         if (oriented && at < gathered && !(closed && i + 1 == n && RingOrientsAlike(ring, cells, n)))
             oriented = false;
@@ -979,7 +986,7 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
             // to be open.
             bool damaged = false;
             for (int k = 0; k < n && !damaged; ++k)
-                damaged = ring[k].face->mNumCells > 2;
+                damaged = edge->mFaces[k]->mNumCells > 2;
             if (!reportedOpen && (damaged || !(mFlags & kOpenRimKnown)))
             {
                 ErrorMessage("Polytope is not closed!");

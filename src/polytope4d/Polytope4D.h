@@ -186,7 +186,8 @@ public:
     void SetEdgeTypes(const int* ringSignatures = nullptr);
     // Splits the types until alike elements have alike neighbours.
     void SplitTypesByNeighbourhood();
-    void FindParts();
+    // hullCells: the cells are a closed convex hull's, one part holding every element.
+    void FindParts(bool hullCells = false);
     void CheckOrientability();
     void CalcMidRadius();
     // The first member (with nearest, the one nearest w = 0) of the rarest cell or vertex type, for

@@ -130,10 +130,24 @@ void Polytope4D::DeleteParts()
     mLastPart = nullptr;
 }
 
-void Polytope4D::FindParts()
+void Polytope4D::FindParts(bool hullCells)
 {
     TraceScope trace("Polytope4D::FindParts");
     DeleteParts();
+    // The boundary of a convex 4-body is one closed 3-sphere: with every ring closed, each face
+    // between two cells and each vertex and edge on one, its part is everything, with no cell,
+    // face, edge or vertex read.
+    if (hullCells && mFirstCell && !(mFlags & kNotClosed))
+    {
+        Part4D* part = new Part4D;
+        part->mFirstCell = FirstCell(*this);
+        part->mNumCells = mNumCells;
+        part->mNumFaces = mNumFaces;
+        part->mNumEdges = mNumEdges;
+        part->mNumVerts = mNumVerts;
+        mFirstPart = mLastPart = part;
+        return;
+    }
     // Cells joined across their faces, the faces read in list order: a walk from cell to cell would
     // meet them scattered in memory.
     EnsureIndices(Element4D::kCellKind);
