@@ -152,9 +152,10 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
     // hull of a million points as much as a third of the engine's time, now spent beside it on
     // other cores, at the price of the engine's working arrays and the records being held at once.
     ScopedWaitCursor wait;
-    LargeVector<Vec3D> points;
-    UninitLargeVector<int> vertOf;
-    SimplePoly::CollectHullPoints(*source, kUnusable, points, vertOf);
+    // The engine reads the positions in the records themselves: a copy of a million of them cost a
+    // third as much as the engine.
+    const SimpleVert& first = source->mVerts[0];
+    const HullPoints points{&first.mPos, sizeof(SimpleVert), size_t(numVerts), &first.mFlags, kUnusable};
     // With its corners alone, what follows costs as much as the hull has corners, whatever the
     // number of points.
     const bool keepNumbering = (mode & kHullMarkingMode) || !(mode & kHullCornersOnly);
@@ -168,18 +169,7 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
         return nullptr;
     std::vector<int> sourceOf;  // per hull vertex: its source vertex (empty: the same index)
     if (!keepNumbering)
-    {
-        for (size_t p = 0; p < points.size(); ++p)
-        {
-            if (engine.IsCorner(int(p)))
-            {
-                sourceOf.push_back(vertOf[p]);
-                vertOf[p] = int(sourceOf.size()) - 1;
-            }
-            else
-                vertOf[p] = -1;
-        }
-    }
+        engine.NumberCornersInOrder(sourceOf);
     const int numHullVerts = keepNumbering ? numVerts : int(sourceOf.size());
 
     const int numFaces = engine.NumFaces();
@@ -233,7 +223,7 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
     // turn between them, and its Cancel gives no hull.
     const auto goOn = [] { return !InProgress() || ShowProgress(kProgressKeepAlive); };
     hull->EnterAllInTree();
-    if (!goOn() || !hull->TakeConvexHull(engine, vertOf, 0) || !goOn())
+    if (!goOn() || !hull->TakeConvexHull(engine, {}, 0) || !goOn())
         return nullptr;
     // A source without faces, a cloud of points, has nothing to match.
     if ((mode & (kHullColorMode | kHullMarkingMode)) && source->mNumFaces > 0)

@@ -47,8 +47,8 @@ Cell CellOf(const Vec3D& p, double cellSize)
 class CellTable
 {
 public:
-    CellTable(size_t points, std::span<const Vec3D> pts, const std::vector<int>& index, double cellSize)
-        : mPts(pts), mIndex(index), mCellSize(cellSize)
+    CellTable(size_t points, const std::vector<Vec3D>& pts, double cellSize)
+        : mPts(pts), mCellSize(cellSize)
     {
         size_t size = 16;
         while (size < 2 * points)
@@ -93,11 +93,10 @@ private:
 
     bool Holds(const Entry& e, uint32_t tag, const Cell& c) const
     {
-        return e.tag == tag && CellOf(mPts[size_t(mIndex[size_t(e.head)])], mCellSize) == c;
+        return e.tag == tag && CellOf(mPts[size_t(e.head)], mCellSize) == c;
     }
 
-    std::span<const Vec3D> mPts;
-    const std::vector<int>& mIndex;
+    const std::vector<Vec3D>& mPts;
     double mCellSize;
     std::vector<Entry> mSlots;
     size_t mMask = 0;
@@ -145,7 +144,7 @@ void HullBuilder::Reset(int numPoints)
     mFaceNormals.clear();
 }
 
-bool HullBuilder::Build(std::span<const Vec3D> points, double tol, const BoundsReport& beforeFaces)
+bool HullBuilder::Build(const HullPoints& points, double tol, const BoundsReport& beforeFaces)
 {
     mTol = tol;
     ReservePresent(mIsCorner, points.size());
@@ -154,8 +153,19 @@ bool HullBuilder::Build(std::span<const Vec3D> points, double tol, const BoundsR
     // the steps below work on those alone.
     std::vector<int> kept;
     SelectCandidates(points, tol, kept);
-    DropNearDuplicates(points, kept, tol);
-    TakeAlongCurve(points, kept);
+    // Read out once, in order: the steps that follow go to the points at random, and in the
+    // records of a model a million of them lie far apart.
+    const size_t n = kept.size();
+    ReservePresent(mWork, n);
+    mWork.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        mWork[k] = points[size_t(kept[k])];
+    ReservePresent(mInputOf, n);
+    mInputOf.assign(kept.begin(), kept.end());
+    mPoints = &mWork;
+    std::vector<int>().swap(kept);
+    DropNearDuplicates(tol);
+    TakeAlongCurve();
     if (!Triangulate(tol))
         return false;
     // Each step after the triangles takes up to a second on a hull of 10^5 corners: the progress
@@ -204,7 +214,7 @@ bool HullBuilder::Triangulate(double tol)
     return true;
 }
 
-void HullBuilder::SelectCandidates(std::span<const Vec3D> pts, double tol, std::vector<int>& kept)
+void HullBuilder::SelectCandidates(const HullPoints& pts, double tol, std::vector<int>& kept)
 {
     // The extreme points along the axes and the diagonals of the squares and cubes around them.
     static constexpr double kDirs[13][3] = {{1, 0, 0}, {0, 1, 0},  {0, 0, 1},  {1, 1, 0},  {1, -1, 0},
@@ -217,6 +227,8 @@ void HullBuilder::SelectCandidates(std::span<const Vec3D> pts, double tol, std::
     int loAt[13], hiAt[13];
     for (int i = 0; i < n; ++i)
     {
+        if (pts.Skipped(size_t(i)))
+            continue;
         const Vec3D& p = pts[size_t(i)];
         if (!IsFinite(p))
             continue;
@@ -319,30 +331,17 @@ void HullBuilder::SelectCandidates(std::span<const Vec3D> pts, double tol, std::
     kept.resize(out);
 }
 
-void HullBuilder::TakeAlongCurve(std::span<const Vec3D> input, const std::vector<int>& kept)
+void HullBuilder::TakeAlongCurve()
 {
     // A million points taken in their own order send every step to memory at random; in the
     // order of a curve through space, the points one step looks at lie together. Small sets keep
     // their order, and with it the faces they make of near-flat parts.
-    const size_t n = kept.size();
-    ReservePresent(mWork, n);
-    mWork.resize(n);
-    ReservePresent(mInputOf, n);
-    mInputOf.resize(n);
-    mPoints = &mWork;
+    const size_t n = mWork.size();
     if (n < kFewPoints)
-    {
-        for (size_t k = 0; k < n; ++k)
-        {
-            mWork[k] = input[size_t(kept[k])];
-            mInputOf[k] = kept[k];
-        }
         return;
-    }
-    Vec3D lo = input[size_t(kept[0])], hi = lo;
-    for (int i : kept)
+    Vec3D lo = mWork[0], hi = lo;
+    for (const Vec3D& p : mWork)
     {
-        const Vec3D& p = input[size_t(i)];
         lo = Vec3D{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = Vec3D{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
@@ -361,17 +360,34 @@ void HullBuilder::TakeAlongCurve(std::span<const Vec3D> input, const std::vector
     ReservePresent(order, n);
     for (size_t k = 0; k < n; ++k)
     {
-        const Vec3D& p = input[size_t(kept[k])];
+        const Vec3D& p = mWork[k];
         const uint64_t x = uint64_t((p.x - lo.x) * scale), y = uint64_t((p.y - lo.y) * scale),
                        z = uint64_t((p.z - lo.z) * scale);
         order.push_back({spread(x) << 3 | spread(y) << 2 | spread(z) << 1, int(k)});
     }
     SortByKeyThenIndex(order);
-    for (size_t k = 0; k < n; ++k)
+    // Moved into that order where they stand, cycle by cycle (a place done is marked -1).
+    for (size_t s = 0; s < n; ++s)
     {
-        const int from = kept[size_t(order[k].second)];
-        mWork[k] = input[size_t(from)];
-        mInputOf[k] = from;
+        if (order[s].second < 0)
+            continue;
+        const Vec3D firstPoint = mWork[s];
+        const int firstInput = mInputOf[s];
+        size_t k = s;
+        while (true)
+        {
+            const int from = order[k].second;
+            order[k].second = -1;
+            if (size_t(from) == s)
+            {
+                mWork[k] = firstPoint;
+                mInputOf[k] = firstInput;
+                break;
+            }
+            mWork[k] = mWork[size_t(from)];
+            mInputOf[k] = mInputOf[size_t(from)];
+            k = size_t(from);
+        }
     }
 }
 
@@ -384,13 +400,42 @@ void HullBuilder::MapCornersToInput()
     }
 }
 
-void HullBuilder::DropNearDuplicates(std::span<const Vec3D> pts, std::vector<int>& kept, double tol)
+void HullBuilder::NumberCornersInOrder(std::vector<int>& pointOf)
 {
-    const int n = int(kept.size());
+    // The rank of a point among the corners, from a bit per point and a count per 64 of them.
+    const size_t n = mIsCorner.size(), words = (n + 63) / 64;
+    std::vector<uint64_t> bits(words, 0);
+    std::vector<int> before(words);
+    pointOf.clear();
+    for (size_t w = 0; w < words; ++w)
+    {
+        before[w] = int(pointOf.size());
+        const size_t first = 64 * w, last = std::min(n, first + 64);
+        for (size_t i = first; i < last; ++i)
+        {
+            if (mIsCorner[i])
+            {
+                bits[w] |= uint64_t(1) << (i - first);
+                pointOf.push_back(int(i));
+            }
+        }
+    }
+    for (int& c : mCorners)
+    {
+        const size_t w = size_t(c) >> 6;
+        c = before[w] + std::popcount(bits[w] & ((uint64_t(1) << (size_t(c) & 63)) - 1));
+    }
+    mIsCorner.assign(pointOf.size(), 1);
+}
+
+void HullBuilder::DropNearDuplicates(double tol)
+{
+    std::vector<Vec3D>& pts = mWork;
+    const int n = int(pts.size());
     // Cells much wider than the window of a point, so that the window seldom reaches a second
     // cell; a zero tolerance still finds exact copies.
     const double cellSize = tol > 0.0 ? 64.0 * tol : 1.0;
-    CellTable cells{size_t(n), pts, kept, cellSize};
+    CellTable cells{size_t(n), pts, cellSize};
     std::vector<int> next;
     ReservePresent(next, size_t(n));
     next.assign(size_t(n), -1);
@@ -399,7 +444,7 @@ void HullBuilder::DropNearDuplicates(std::span<const Vec3D> pts, std::vector<int
     int out = 0;
     for (int i = 0; i < n; ++i)
     {
-        const Vec3D p = pts[size_t(kept[size_t(i)])];
+        const Vec3D p = pts[size_t(i)];
         const Cell home = CellOf(p, cellSize);
         // A point within tol lies in this cell or the one beside it on an axis.
         const double lo[3] = {std::floor((p.x - tol) / cellSize), std::floor((p.y - tol) / cellSize),
@@ -423,18 +468,20 @@ void HullBuilder::DropNearDuplicates(std::span<const Vec3D> pts, std::vector<int
                     if (iz && cz == lo[2])
                         continue;
                     for (int j = cells.Find(Cell{cx, cy, cz}); j >= 0 && !duplicate; j = next[j])
-                        duplicate = WithinCube(p, pts[size_t(kept[size_t(j)])], tol);
+                        duplicate = WithinCube(p, pts[size_t(j)], tol);
                 }
             }
         }
         if (duplicate)
             continue;
-        kept[size_t(out)] = kept[size_t(i)];
+        pts[size_t(out)] = p;
+        mInputOf[size_t(out)] = mInputOf[size_t(i)];
         int& head = cells.Slot(home);
         next[size_t(out)] = head;
         head = out++;
     }
-    kept.resize(size_t(out));
+    pts.resize(size_t(out));
+    mInputOf.resize(size_t(out));
 }
 
 int HullBuilder::NewTri(int a, int b, int c)

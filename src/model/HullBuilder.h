@@ -3,6 +3,7 @@
 #include "kernel/HugePages.h"
 #include "kernel/Vec3D.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,37 @@
 // anything else: most points of a ball or a lattice cost no more than that pass. Owned by the
 // one run that uses it; SimplePoly::ComputeConvexHull is the caller. After Build only the faces are
 // kept.
+// The points the engine reads, where they lie: a position in each of count records of stride
+// bytes, so that a model's vertices need not be copied out first; a record whose flags word shares
+// a bit with skip takes no part, as a point that is not finite takes none.
+class HullPoints
+{
+public:
+    HullPoints(std::span<const Vec3D> points)
+        : mPos(reinterpret_cast<const std::byte*>(points.data())), mStride(sizeof(Vec3D)), mCount(points.size())
+    {
+    }
+    HullPoints(const Vec3D* first, size_t stride, size_t count, const uint32_t* firstFlags, uint32_t skip)
+        : mPos(reinterpret_cast<const std::byte*>(first)), mFlags(reinterpret_cast<const std::byte*>(firstFlags)),
+          mStride(stride), mCount(count), mSkip(firstFlags ? skip : 0)
+    {
+    }
+
+    size_t size() const { return mCount; }
+    const Vec3D& operator[](size_t i) const { return *reinterpret_cast<const Vec3D*>(mPos + i * mStride); }
+    bool Skipped(size_t i) const
+    {
+        return mSkip != 0 && (*reinterpret_cast<const uint32_t*>(mFlags + i * mStride) & mSkip) != 0;
+    }
+
+private:
+    const std::byte* mPos;
+    const std::byte* mFlags = nullptr;
+    size_t mStride;
+    size_t mCount;
+    uint32_t mSkip = 0;
+};
+
 class HullBuilder
 {
 public:
@@ -31,7 +63,15 @@ public:
     // learns bounds on the faces and on the corners to come, so that the caller may prepare for
     // them while the triangles merge.
     using BoundsReport = std::function<void(size_t maxFaces, size_t maxCorners)>;
-    bool Build(std::span<const Vec3D> points, double tol, const BoundsReport& beforeFaces = nullptr);
+    bool Build(const HullPoints& points, double tol, const BoundsReport& beforeFaces = nullptr);
+    bool Build(std::span<const Vec3D> points, double tol, const BoundsReport& beforeFaces = nullptr)
+    {
+        return Build(HullPoints(points), tol, beforeFaces);
+    }
+    // Numbers the corners 0, 1, ... in the order of the points, pointOf receiving the point of
+    // each: FaceCorners and IsCorner speak of those numbers from then on. A caller that keeps the
+    // corners alone then needs no table as long as the points.
+    void NumberCornersInOrder(std::vector<int>& pointOf);
 
     int NumFaces() const { return int(mFaceNormals.size()); }
     // Corners of face f, counter-clockwise seen from outside, as indices into the points given.
@@ -69,11 +109,11 @@ private:
     };
 
     // Finite points, less those deep inside the solid of the extreme points.
-    static void SelectCandidates(std::span<const Vec3D> pts, double tol, std::vector<int>& kept);
-    // Of the candidates, keeps the first of near copies.
-    static void DropNearDuplicates(std::span<const Vec3D> pts, std::vector<int>& kept, double tol);
-    // The points to work on: those kept, in space order when many.
-    void TakeAlongCurve(std::span<const Vec3D> input, const std::vector<int>& kept);
+    static void SelectCandidates(const HullPoints& pts, double tol, std::vector<int>& kept);
+    // Of the candidates in mWork, keeps the first of near copies.
+    void DropNearDuplicates(double tol);
+    // Puts the points to work on in space order when many.
+    void TakeAlongCurve();
     static constexpr size_t kFewPoints = 4096;
 
 public:

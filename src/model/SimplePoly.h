@@ -365,8 +365,8 @@ public:
     // positions of the model's vertices that carry none of the unusable flags, with their indices;
     // then the engine's faces written from firstFace on, as ComputeConvexHull writes them (vertOf
     // as CollectHullPoints gave it for this model, or -1 for a point that is no corner and has no
-    // vertex here; the vertices that carry unusable flags must be Temp already, and no record
-    // may carry Done).
+    // vertex here; empty when the engine's points were the vertices themselves, point i vertex i;
+    // the vertices that carry unusable flags must be Temp already, and no record may carry Done).
     static constexpr uint32_t kHullUnusable =
         SimpleElem::kDone | SimpleElem::kEdgeTypeMark | SimpleElem::kTemp | SimpleElem::kInf;
     static void CollectHullPoints(const SimplePoly& model, uint32_t unusable, LargeVector<Vec3D>& points,

@@ -270,20 +270,19 @@ bool SimplePoly::ComputeConvexHull(int firstFace)
     ScopedWaitCursor wait;
     mFlags |= kMayGrow;
 
-    LargeVector<Vec3D> points;
-    UninitLargeVector<int> vertOf;
-    CollectHullPoints(*this, kHullUnusable, points, vertOf);
     for (int i = 0; i < mNumVerts; ++i)
     {
         if (mVerts[i].mFlags & kHullUnusable)
             mVerts[i].mFlags |= SimpleElem::kTemp;
     }
-
+    // Read in place, the Temp just set keeping the unusable out.
+    const HullPoints points{&mVerts[0].mPos, sizeof(SimpleVert), size_t(mNumVerts), &mVerts[0].mFlags,
+                            kHullUnusable};
     HullBuilder hull;
     if (!hull.Build(points, kTol))
         return false;
     ClearFlags(SimpleElem::kDone);
-    return TakeConvexHull(hull, vertOf, firstFace);
+    return TakeConvexHull(hull, {}, firstFace);
 }
 
 bool SimplePoly::TakeConvexHull(const HullBuilder& hull, std::span<const int> vertOf, int firstFace)
@@ -302,7 +301,7 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, std::span<const int> ve
         return false;
     // Usually every vertex took part: then the hull's points are the vertices themselves, and
     // the corners need no look-up at random.
-    const bool allVerts = vertOf.size() == size_t(mNumVerts);
+    const bool allVerts = vertOf.empty() || vertOf.size() == size_t(mNumVerts);
     // The pool holds the corners as the engine packs them, so each face's stretch is known and the
     // faces are written in runs on work threads.
     SimpleElem** block = pool.block.get();
@@ -329,10 +328,12 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, std::span<const int> ve
         DropUnusedCornerPools();
     mNumFaces = firstFace + numFaces;
     mFlags &= ~kHasVertFaceLists;
-    for (size_t p = 0; p < vertOf.size(); ++p)
+    const size_t numPoints = vertOf.empty() ? size_t(mNumVerts) : vertOf.size();
+    for (size_t p = 0; p < numPoints; ++p)
     {
-        if (!hull.IsCorner(int(p)) && vertOf[p] >= 0)
-            mVerts[vertOf[p]].mFlags |= SimpleElem::kTemp;
+        const int v = vertOf.empty() ? int(p) : vertOf[p];
+        if (!hull.IsCorner(int(p)) && v >= 0)
+            mVerts[v].mFlags |= SimpleElem::kTemp;
     }
     if (firstFace == 0)
     {
@@ -353,7 +354,7 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, std::span<const int> ve
 
 bool SimplePoly::SetHullFaceLists(const HullBuilder& hull, std::span<const int> vertOf)
 {
-    const bool allVerts = vertOf.size() == size_t(mNumVerts);
+    const bool allVerts = vertOf.empty() || vertOf.size() == size_t(mNumVerts);
     const int* vertOfPoint = vertOf.data();
     const auto vertOfCorner = [allVerts, vertOfPoint](int corner) {
         return allVerts ? corner : vertOfPoint[corner];

@@ -6,8 +6,11 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "model/ConvexHull.h"
+#include "model/CreatePoly.h"
 #include "model/HullBuilder.h"
+#include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "model/SymGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -1063,5 +1066,53 @@ TEST(ConvexHull, AHullOfManyPointsAnswersTheProgressWindowAndStopsAtItsCancel)
         EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
     }
     SetProgressClock(previous);
+}
+// The whole road to a model, the solid's corners spread among thousands of inner points and far
+// points that their flags leave out: the model is the solid, corners in their order, with its group.
+TEST(ConvexHullTest, TheModelOfTheHullOfASolidsCornersAmongManyPointsIsThatSolid)
+{
+    struct Case
+    {
+        const char* name;
+        int order;  // of the full symmetry group
+    };
+    const Case cases[] = {{"cube", 48}, {"octahedron", 48}, {"icosahedron", 120}};
+    const std::vector<KnownSolid> solids = PlatonicAndArchimedeanSolids();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const KnownSolid& solid = FindSolid(solids, c.name);
+        std::vector<Vec3D> points = BallPoints(6000, 0.5, 9u, 10u);
+        std::vector<Vec3D> corners;
+        for (const Vec3D& p : solid.points)
+        {
+            Vec3D q;
+            Vec3Scale(q, p, 2.0 / Vec3Length(p));  // every corner 2 from the centre
+            corners.push_back(q);
+            points[7 * corners.size() + 23] = q;  // several within 64 points, across a multiple of 64
+        }
+        const int leftOutAt[3] = {52, 2500, 5900};
+        const uint32_t leftOutBy[3] = {E::kTemp, E::kInf, E::kDone};
+        for (int k = 0; k < 3; ++k)
+            points[size_t(leftOutAt[k])] = {40.0 * (k + 1), -30.0, 20.0};
+        auto source = MakePointPoly(points);
+        for (int k = 0; k < 3; ++k)
+            source->mVerts[leftOutAt[k]].mFlags |= leftOutBy[k];
+
+        std::unique_ptr<SimplePoly> hull = CreateConvexHullOfModel(*source);
+        ASSERT_TRUE(hull);
+        ASSERT_EQ(hull->mNumVerts, solid.v);
+        for (int k = 0; k < hull->mNumVerts; ++k)
+            EXPECT_TRUE(Vec3Equal(hull->mVerts[k].mPos, corners[size_t(k)], 0.0)) << k;
+        ScopedScriptedServices scripted;
+        Poly poly;
+        ASSERT_TRUE(CreatePoly(hull.get(), &poly, false, false));
+        EXPECT_EQ(poly.mVerts.mCount, solid.v);
+        EXPECT_EQ(poly.mNumEdges, solid.e);
+        EXPECT_EQ(poly.mFaces.mCount, solid.f);
+        const SymGroup* group = poly.GetSymGroup();
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->mOrder * (group->mReflection == SymGroup::kChiral ? 1 : 2), c.order);
+    }
 }
 }  // namespace convex_hull_test
