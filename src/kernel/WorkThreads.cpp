@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -14,7 +16,7 @@ namespace
 
 // Runs job(k) for every k in [0, jobs): job 0 on this thread, the others on threads of their own.
 // A job for which no thread can be had runs here after job 0, so every job runs whatever happens.
-void RunWorkJobs(size_t jobs, const std::function<void(size_t)>& job)
+void RunOnOwnThreads(size_t jobs, const std::function<void(size_t)>& job)
 {
     std::vector<std::thread> workers;
     size_t started = 1;
@@ -33,6 +35,118 @@ void RunWorkJobs(size_t jobs, const std::function<void(size_t)>& job)
         job(k);
     for (std::thread& worker : workers)
         worker.join();
+}
+
+// Threads kept for the process's life: a model's making runs dozens of passes, and making and
+// joining threads for each cost a tenth of all the work. One pass at a time uses them; a pass that
+// finds them busy (a pass inside a pass, or one on another thread) makes threads of its own, so
+// no pass ever waits for another.
+class WorkPool
+{
+public:
+    // False when the pool is busy with another pass; the caller then runs the jobs itself.
+    bool TryRun(size_t jobs, const std::function<void(size_t)>& job)
+    {
+        bool expected = false;
+        if (!mBusy.compare_exchange_strong(expected, true, std::memory_order_acquire))
+            return false;
+        Grow(std::min(jobs - 1, kMaxWorkThreads - 1));
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mJob = &job;
+            mJobs = jobs;
+            mNext.store(1, std::memory_order_relaxed);
+            mSeats = std::min(jobs - 1, mWorkers);
+        }
+        for (size_t k = 0; k < std::min(jobs - 1, mWorkers); ++k)
+            mWake.notify_one();
+        // Workers may be slow to wake: this thread takes jobs too once its first is done.
+        job(0);
+        TakeJobs(job, jobs);
+        {
+            // Every index is taken: once the workers that joined this pass are out, all jobs are done.
+            std::unique_lock<std::mutex> lock(mMutex);
+            mSeats = 0;
+            mDone.wait(lock, [this] { return mInside == 0; });
+            mJob = nullptr;
+        }
+        mBusy.store(false, std::memory_order_release);
+        return true;
+    }
+
+private:
+    void TakeJobs(const std::function<void(size_t)>& job, size_t jobs)
+    {
+        for (size_t k; (k = mNext.fetch_add(1, std::memory_order_relaxed)) < jobs;)
+            job(k);
+    }
+
+    // Only the pass holding the pool grows it, so mWorkers changes on one thread at a time.
+    void Grow(size_t wanted)
+    {
+        while (mWorkers < wanted)
+        {
+            try
+            {
+                std::thread(&WorkPool::Work, this).detach();
+            }
+            catch (...)
+            {
+                return;  // no more threads to be had: the pass makes do with those it has
+            }
+            std::lock_guard<std::mutex> lock(mMutex);
+            ++mWorkers;
+        }
+    }
+
+    void Work()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        for (;;)
+        {
+            mWake.wait(lock, [this] { return mSeats > 0; });
+            --mSeats;
+            ++mInside;
+            const std::function<void(size_t)>& job = *mJob;
+            const size_t jobs = mJobs;
+            lock.unlock();
+            TakeJobs(job, jobs);
+            lock.lock();
+            if (--mInside == 0)
+                mDone.notify_one();
+        }
+    }
+
+    std::atomic<bool> mBusy{false};
+    std::mutex mMutex;
+    std::condition_variable mWake, mDone;
+    size_t mWorkers = 0;
+    // The pass in hand: its jobs, how many more workers may join it, and how many are in it.
+    const std::function<void(size_t)>* mJob = nullptr;
+    size_t mJobs = 0;
+    size_t mSeats = 0;
+    size_t mInside = 0;
+    std::atomic<size_t> mNext{0};
+};
+
+// Never destroyed: its threads wait on it until the process ends, and a destructor at exit would
+// have to wake and join them.
+WorkPool& Pool()
+{
+    static WorkPool* pool = new WorkPool;
+    return *pool;
+}
+
+void RunWorkJobs(size_t jobs, const std::function<void(size_t)>& job)
+{
+    if (jobs <= 1)
+    {
+        if (jobs == 1)
+            job(0);
+        return;
+    }
+    if (!Pool().TryRun(jobs, job))
+        RunOnOwnThreads(jobs, job);
 }
 
 // The cores this process may run on: a machine's count overstates them under an affinity mask (a

@@ -1,5 +1,6 @@
 // Both schedules cover every item exactly once, in parts of the promised shape, on no more threads
-// than allowed.
+// than allowed; passes inside passes and passes on two threads at once finish, and passes reuse
+// the threads of earlier ones.
 
 #include "kernel/WorkThreads.h"
 #include "support/SavedCoreMask.h"
@@ -113,6 +114,89 @@ TEST(WorkThreads, BatchesCoverEachItemOnceOnAtMostTheThreadsAllowed)
         }
     }
 }
+// A number a thread draws the first time it asks: std::thread::id values come back once a thread
+// is joined, this tells a new thread from an old one.
+std::atomic<int> gThreadsNumbered{0};
+
+int ThreadNumber()
+{
+    thread_local const int number = gThreadsNumbered.fetch_add(1);
+    return number;
+}
+
+TEST(WorkThreads, PassesReuseTheThreadsOfEarlierPasses)
+{
+    // Four batches make four jobs whatever the cores: the three beyond the calling thread's
+    // must run on the same few threads pass after pass, not on new ones each time.
+    std::mutex mutex;
+    std::set<int> numbers;
+    for (int pass = 0; pass < 20; ++pass)
+    {
+        Seen seen(4);
+        RunInBatches(4, 1, 4, [&](size_t begin, size_t end) {
+            seen.Record(begin, end, 4);
+            std::lock_guard<std::mutex> lock(mutex);
+            numbers.insert(ThreadNumber());
+        });
+        ExpectEachOnce(seen, 4);
+    }
+    EXPECT_LE(numbers.size(), kMaxWorkThreads);
+}
+
+TEST(WorkThreads, PassesInsidePassesRunEachItemOnce)
+{
+    struct Case
+    {
+        size_t outer, inner, threads;
+    };
+    const Case kCases[] = {{4, 1000, 4}, {2, 37, 3}, {40, 5, 4}, {3, 100, 1}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.outer << " outer items, " << c.inner << " inner items each");
+        for (int round = 0; round < 3; ++round)
+        {
+            Seen outer(c.outer);
+            Seen inner(c.outer * c.inner);
+            RunInBatches(c.outer, 1, c.threads, [&](size_t begin, size_t end) {
+                outer.Record(begin, end, c.outer);
+                for (size_t i = begin; i < end; ++i)
+                    RunInBatches(c.inner, 3, c.threads, [&](size_t b, size_t e) {
+                        inner.Record(i * c.inner + b, i * c.inner + e, c.outer * c.inner);
+                    });
+            });
+            ExpectEachOnce(outer, c.outer);
+            ExpectEachOnce(inner, c.outer * c.inner);
+        }
+    }
+}
+
+TEST(WorkThreads, PassesOnTwoThreadsAtOnceBothFinish)
+{
+    constexpr size_t kCount = 5000;
+    constexpr int kPasses = 50;
+    // Each side counts its passes that covered every item once; both must get through all.
+    auto side = [](std::atomic<int>& whole) {
+        for (int pass = 0; pass < kPasses; ++pass)
+        {
+            Seen seen(kCount);
+            if (pass % 2)
+                RunInBatches(kCount, 7, 4, [&](size_t begin, size_t end) { seen.Record(begin, end, kCount); });
+            else
+                RunInEqualRuns(kCount, 1, [&](size_t begin, size_t end) { seen.Record(begin, end, kCount); });
+            bool once = seen.hits[kCount].load() == 0;
+            for (size_t i = 0; i < kCount; ++i)
+                once = once && seen.hits[i].load() == 1;
+            whole += once ? 1 : 0;
+        }
+    };
+    std::atomic<int> wholeA{0}, wholeB{0};
+    std::thread other([&] { side(wholeB); });
+    side(wholeA);
+    other.join();
+    EXPECT_EQ(wholeA.load(), kPasses);
+    EXPECT_EQ(wholeB.load(), kPasses);
+}
+
 #if defined(__linux__)
 // A process held to fewer cores than the machine has (taskset, a CI runner's quota) gets no more
 // threads than those cores: the machine's count would have its passes take turns on one core.
