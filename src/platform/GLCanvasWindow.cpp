@@ -7,42 +7,29 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 long gMakeCurrentCount = 0;
 bool gFirstContextMade = false;
 bool gFirstFrameShown = false;
 
-// The one context every pane draws in, made with the first pane's frame and kept for the program's
-// life: a context costs the driver megabytes, and each compiles again every combination of states the
-// others have met. Its lists and textures are the panes' share group, which would end with its last
-// context: a layout change deletes every pane before the new ones draw. Replaced, never deleted
-// while the program runs: at exit the display goes first.
-wxGLContext* gPaneContext = nullptr;
-// The canvas that drew in the pane context last; null where none of the live ones did.
-const GLCanvasWindow* gStateOwner = nullptr;
-// GL's defaults wait on the context's attribute stacks from its start, so that a canvas taking the
-// context over from another finds them, as it would in a context of its own.
-bool gDefaultsSaved = false;
-
-void SaveDefaultState()
+// Every live context of the panes.
+std::vector<wxGLContext*>& LiveContexts()
 {
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    gDefaultsSaved = true;
+    static std::vector<wxGLContext*> contexts;
+    return contexts;
 }
 
-void RestoreDefaultState()
-{
-    glPopClientAttrib();
-    glPopAttrib();
-    for (GLenum mode : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW})
-    {
-        glMatrixMode(mode);
-        glLoadIdentity();
-    }
-    SaveDefaultState();
-}
+// A context that keeps the panes' share group when the last pane's context goes; never current. A
+// share group ends with its last context, and a layout change deletes every pane before the new
+// ones make theirs: the names kept by the program-wide caches (the fonts' glyph pages) then meant
+// other textures or none, and text came out as pieces and blocks. Made only then, not at start-up,
+// where it would cost a whole context before the first frame. Never deleted: at exit the display
+// goes first.
+wxGLContext* gShareKeeper = nullptr;
 
 wxGLAttributes MakeAttributes(int depth, int stencil)
 {
@@ -86,10 +73,17 @@ GLCanvasWindow::~GLCanvasWindow()
 
 void GLCanvasWindow::ReleaseContext()
 {
-    mHasContext = false;
-    mTookOver = false;
-    if (gStateOwner == this)
-        gStateOwner = nullptr;
+    if (!mContext)
+        return;
+    auto& contexts = LiveContexts();
+    contexts.erase(std::remove(contexts.begin(), contexts.end(), mContext.get()), contexts.end());
+    if (contexts.empty() && !gShareKeeper)
+    {
+        auto keeper = std::make_unique<wxGLContext>(this, mContext.get());
+        if (keeper->IsOK())
+            gShareKeeper = keeper.release();
+    }
+    mContext.reset();
 }
 
 bool GLCanvasWindow::MakeContextCurrent()
@@ -97,14 +91,17 @@ bool GLCanvasWindow::MakeContextCurrent()
     // A window moved to another parent has no drawable until the toolkit realises it again.
     if (!IsShownOnScreen() || GetXWindow() == 0)
         return false;
-    if (!gPaneContext)
+    if (!mContext)
     {
-        auto context = std::make_unique<wxGLContext>(this);
-        if (!context->IsOK())
+        auto& contexts = LiveContexts();
+        const wxGLContext* share = gShareKeeper ? gShareKeeper : contexts.empty() ? nullptr : contexts.front();
+        mContext = std::make_unique<wxGLContext>(this, share);
+        if (!mContext->IsOK())
+        {
+            mContext.reset();
             return false;
-        gPaneContext = context.release();
-        gDefaultsSaved = false;
-        gStateOwner = nullptr;
+        }
+        contexts.push_back(mContext.get());
         if (!gFirstContextMade)
         {
             gFirstContextMade = true;
@@ -112,31 +109,19 @@ bool GLCanvasWindow::MakeContextCurrent()
         }
     }
     ++gMakeCurrentCount;
-    if (!gPaneContext->SetCurrent(*this))
-        return false;
-    mHasContext = true;
-    mTookOver = gStateOwner != this;
-    if (!gDefaultsSaved)
-        SaveDefaultState();
-    else if (mTookOver)
-        RestoreDefaultState();
-    gStateOwner = this;
-    return true;
+    return mContext->SetCurrent(*this);
 }
 
 bool GLCanvasWindow::RecreateContext()
 {
-    if (!gPaneContext)
+    if (!mContext)
         return MakeContextCurrent();
-    auto fresh = std::make_unique<wxGLContext>(this, gPaneContext);
+    auto fresh = std::make_unique<wxGLContext>(this, mContext.get());
     if (!fresh->IsOK())
         return false;
-    if (glXGetCurrentContext())
-        ReleaseCurrentContext();
-    delete gPaneContext;
-    gPaneContext = fresh.release();
-    gDefaultsSaved = false;
-    gStateOwner = nullptr;
+    auto& contexts = LiveContexts();
+    std::replace(contexts.begin(), contexts.end(), mContext.get(), fresh.get());
+    mContext = std::move(fresh);
     return true;
 }
 
@@ -148,7 +133,7 @@ void GLCanvasWindow::ReleaseCurrentContext()
 
 bool GLCanvasWindow::SharesForLife()
 {
-    return gPaneContext != nullptr;
+    return gShareKeeper || !LiveContexts().empty();
 }
 
 long GLCanvasWindow::CountMakeCurrent()

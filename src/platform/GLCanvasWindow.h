@@ -5,25 +5,20 @@
 #include <functional>
 #include <memory>
 
-// A wxGLCanvas drawing in the context all canvases share, made lazily on first use (GTK needs a
-// realised window) and kept, with its display lists and textures, for the program's life.
+// A wxGLCanvas with its own rendering context, made lazily on first use (GTK needs a realised window)
+// and sharing display lists and textures in one group kept for the program's life.
 class GLCanvasWindow : public wxGLCanvas
 {
 public:
     explicit GLCanvasWindow(wxWindow* parent, wxWindowID id = wxID_ANY);
     ~GLCanvasWindow() override;
 
-    // Makes the shared context current on this canvas, creating it on first use. False while the
-    // window cannot take a context yet (not shown). Where another canvas drew in it last, its state
-    // is GL's defaults again (matrices included), as in a context of this canvas's own.
+    // Makes this canvas's context current, creating it on first use. False while the window cannot
+    // take a context yet (not shown).
     bool MakeContextCurrent();
-    // Whether the last MakeContextCurrent found the context new or another canvas's: the owner then
-    // sets up its state again.
-    bool TookOverContext() const { return mTookOver; }
 
-    // Whether this canvas has drawn since it was made or released.
-    bool HasContext() const { return mHasContext; }
-    // Forgets this canvas's use of the context: the next MakeContextCurrent starts it afresh.
+    bool HasContext() const { return mContext != nullptr; }
+    // Deletes the context; the next MakeContextCurrent makes a new one.
     void ReleaseContext();
 
     // Called after each frame is drawn, with the context current and before the buffers swap.
@@ -37,8 +32,8 @@ public:
     // The end of a frame drawn by the owner: the callback, then the swap. The context must be current.
     void FinishFrame();
 
-    // A new shared context taking the old one's lists and textures, which is then deleted (the
-    // driver's compiled states go with it). False, with the old context kept, when none can be made.
+    // A new context sharing lists and textures with the old one, which is then deleted (the window's
+    // drawable may have changed). False, with the old context kept, when none can be made.
     bool RecreateContext();
 
     // No context is current on this thread afterwards.
@@ -61,7 +56,6 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
 
-    bool mHasContext = false;
-    bool mTookOver = false;
+    std::unique_ptr<wxGLContext> mContext;
     std::function<void(GLCanvasWindow&)> mFrameDrawn;
 };

@@ -3,10 +3,10 @@
 #include <cstddef>
 
 // The GL driver keeps what it compiles for each combination of states a context meets until the
-// context goes: with software rendering tens of megabytes over a session of varied drawing, none of
-// it the model's. Once a change of model has handed its freed memory back, a heap held well above
-// its lowest since the last renewal trades the panes' context for a fresh one in the same share
-// group (lists and textures stay). Called from the idle step with the heap in use.
+// context goes: with software rendering tens of megabytes a pane over a session of varied
+// drawing, none of it the model's. Once a change of model has handed its freed memory back, a heap
+// held well above its lowest since the last renewal trades the panes' contexts for fresh ones in
+// the same share group (lists and textures stay). Called from the idle step with the heap in use.
 class ContextRenewal
 {
 public:

@@ -129,7 +129,7 @@ bool OpenGLView::PreOpenGL()
         return true;
     }
     ++gDepth;
-    bool fresh = false, tookOver = false;
+    bool fresh = false;
     if (!mSelectionMode)
     {
         fresh = !mCanvas->HasContext();
@@ -140,15 +140,12 @@ bool OpenGLView::PreOpenGL()
             --gDepth;
             return false;
         }
-        tookOver = mCanvas->TookOverContext();
     }
     gCurrentView = this;
     gGLThread = std::this_thread::get_id();
     gHaveGLThread = true;
     if (fresh || !mStateInitialised)
         OpenedContext(fresh);
-    else if (tookOver)
-        RestoreOpenGLState();
     for (unsigned list : gListsLeftBehind)
         glDeleteLists(list, 1);
     gListsLeftBehind.clear();
@@ -218,6 +215,8 @@ void OpenGLView::OpenedContext(bool fresh)
             ShowOptionalMessage(kOptionalMsgLowColorDepth, kOptExclamationIcon | kOptOncePerRun, kLowColorText,
                                 int(r + g + b));
     }
+    glPolygonOffset(0.0f, gPolygonOffsetUnits);
+    glDepthFunc(GL_LEQUAL);
     InitOpenGLState();
     if (fresh && mCameraPlaced)
         UpdateAspect();
@@ -229,35 +228,11 @@ void OpenGLView::InitOpenGLState()
 {
     mStateInitialised = true;
     ++mContextGeneration;
-    ApplyOpenGLState();
-    mRasterFont = CreateRasterFont(mOverSampling);
-    InitMaterials(this);
-    PrepareTextures();
-    CheckGLError("InitOpenGLState");
-}
-
-void OpenGLView::RestoreOpenGLState()
-{
-    // Another pane drew last in the shared context, which holds GL's defaults again: the pane's own
-    // state goes back on, with the viewport its last frame left. The fonts' lists and the textures
-    // are the share group's, made already.
-    ApplyOpenGLState();
-    if (mViewport[2] > 0 && mViewport[3] > 0)
-        glViewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
-    InitMaterials(this);
-    CheckGLError("RestoreOpenGLState");
-}
-
-void OpenGLView::ApplyOpenGLState()
-{
-    // The context holds GL's defaults here: the caches follow.
+    // A new context starts from GL's defaults: the caches follow.
     mBlendMode = 0;
     mLineStipple = 0;
     mCullMode = -1;
     mDepthMask = true;
-    mSmoothShading = true;
-    glPolygonOffset(0.0f, gPolygonOffsetUnits);
-    glDepthFunc(GL_LEQUAL);
     glClearDepth(1.0);
     if (m3D)
         glEnable(GL_DEPTH_TEST);
@@ -266,6 +241,10 @@ void OpenGLView::ApplyOpenGLState()
     // Drawing code hands in normals of any length.
     glEnable(GL_NORMALIZE);
     SetCullMode(0);
+    mRasterFont = CreateRasterFont(mOverSampling);
+    InitMaterials(this);
+    PrepareTextures();
+    CheckGLError("InitOpenGLState");
 }
 
 bool OpenGLView::EnableOpenGL(bool on, bool glForPrinting)

@@ -613,9 +613,6 @@ private:
     double FitFraction(bool horizontal) const;
     void OpenedContext(bool fresh);
     void InitOpenGLState();
-    // The pane's state again in the shared context after another pane drew in it.
-    void RestoreOpenGLState();
-    void ApplyOpenGLState();
     void ApplyLighting();
     void ScrollBy(int code, int trackPosition, bool horizontal);
 
