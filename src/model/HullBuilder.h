@@ -10,20 +10,6 @@
 #include <span>
 #include <vector>
 
-// The convex hull of a point set as convex polygons, built in two stages so that near-degenerate
-// input can neither crash it nor make it loop:
-// 1. an exact triangulated hull: an incremental construction (each step adds the point farthest
-//    outside a face and replaces the faces it sees by a cone from it) whose every visibility test is
-//    an exact orientation (kernel/Orient3D), so the faces it keeps always close up around the points;
-// 2. faces: neighbouring triangles within the tolerance of one triangle's plane merge into one
-//    polygon, and corners that lie inside such a polygon or straight on an edge between two of them
-//    are dropped. Every face stays a simple, convex polygon (within the tolerance): where merging
-//    would break that (only near-degenerate input), the region is merged again in convex pieces.
-// Points within the tolerance of an earlier point (in every coordinate) take no part, nor do those
-// found deep inside the solid of the extreme points along thirteen directions, in one pass before
-// anything else: most points of a ball or a lattice cost no more than that pass. Owned by the
-// one run that uses it; SimplePoly::ComputeConvexHull is the caller. After Build only the faces are
-// kept.
 // The points the engine reads, where they lie: a position in each of count records of stride
 // bytes, so that a model's vertices need not be copied out first; a record whose flags word shares
 // a bit with skip takes no part, as a point that is not finite takes none.
@@ -55,6 +41,20 @@ private:
     uint32_t mSkip = 0;
 };
 
+// The convex hull of a point set as convex polygons, built in two stages so that near-degenerate
+// input can neither crash it nor make it loop:
+// 1. an exact triangulated hull: an incremental construction (each step adds the point farthest
+//    outside a face and replaces the faces it sees by a cone from it) whose every visibility test is
+//    an exact orientation (kernel/Orient3D), so the faces it keeps always close up around the points;
+// 2. faces: neighbouring triangles within the tolerance of one triangle's plane merge into one
+//    polygon, and corners that lie inside such a polygon or straight on an edge between two of them
+//    are dropped. Every face stays a simple, convex polygon (within the tolerance): where merging
+//    would break that (only near-degenerate input), the region is merged again in convex pieces.
+// Points within the tolerance of an earlier point (in every coordinate) take no part, nor do those
+// found deep inside the solid of the extreme points along thirteen directions, in one pass before
+// anything else: most points of a ball or a lattice cost no more than that pass. Owned by the
+// one run that uses it; SimplePoly::ComputeConvexHull is the caller. After Build only the faces are
+// kept.
 class HullBuilder
 {
 public:
