@@ -168,7 +168,6 @@ public:
         Mat3 m;
         if ((mCancel && (*mCancel)()) || !mGroup.GetReflectionMatrix(m, kind, &vector))
             return false;
-        SortByPosition();
         // Candidates close to a mirror of a nearly symmetric model map most vertices and fail at the same
         // few: the one that refuted the last candidate is asked first.
         if (mRefuter && !Maps(*mRefuter, m))
@@ -177,13 +176,14 @@ public:
         std::vector<uint8_t> skipped;
         if (GatherIds(ids, skipped))
         {
-            // The same vertices tested in the same order as the walk of the rings below picks them.
+            // One vertex of each ring, the first of its id in the order of the records: which one
+            // is asked changes nothing but the refuter, and no sort of the positions is needed.
             std::vector<uint8_t> idDone(ids.size(), 0);
-            for (SimpleVert* r : mSorted)
+            for (size_t i = 0; i < ids.size(); ++i)
             {
-                const size_t i = size_t(r - mModel.mVerts.get());
                 if (skipped[i] || idDone[size_t(ids[i])])
                     continue;
+                SimpleVert* r = &mModel.mVerts[int(i)];
                 if (!Maps(*r, m))
                 {
                     mRefuter = r;
@@ -194,6 +194,7 @@ public:
             mGroup.SetReflectionKind(kind);
             return true;
         }
+        SortByPosition();
         bool ok = true;
         for (SimpleVert* r : mSorted)
         {
@@ -383,8 +384,8 @@ public:
     }
 
 private:
-    // The vertices in order of position, for Find: only once a test needs them, as a model in general
-    // position may need none.
+    // The vertices in order of position, for the walk of the rings: only once a test walks them, as
+    // a model in general position may need none.
     void SortByPosition()
     {
         if (mPositionSorted)
@@ -537,7 +538,7 @@ private:
     SymGroup& mGroup;
     ElementLookup mLookup;
     ProgressCancelCheck* mCancel;
-    std::vector<SimpleVert*> mSorted;  // by position once a test has run
+    std::vector<SimpleVert*> mSorted;  // by position once a test walks the rings
     bool mPositionSorted = false;
     CellChains mCells;  // the vertices by cells of the tolerance, once Find needs them
     bool mFiled = false;

@@ -827,6 +827,60 @@ TEST(SymmetryDetectionTest, AKnownGroupIsTakenOnlyWhenItsTurnsHoldAndNoGroupCanB
     EXPECT_EQ(CountTypes(*sphere, false), 5);
 }
 
+TEST(SymmetryDetectionTest, AKnownGroupTakenFindsTheMirrorOnlyWhereThereIsOne)
+{
+    // Each model placed on its own group first, then given that group to take. Orbits of the turns
+    // by Burnside: the geodesic octahedron of frequency 4 has its 128 faces in (128 plus 16 held
+    // about the face centres) / 24 = 6 and its 66 vertices in (66 plus 18 held about the corners
+    // and 12 about the edge midpoints) / 24 = 4; the icosahedral one of frequency 5 its 500 faces
+    // in 9 and 252 vertices in 5. The snubs have one vertex orbit, their faces in three (the
+    // squares or pentagons, the triangles on the three-fold axes, the rest), and no mirror.
+    auto geodesicOf = [](const char* solid, int frequency) {
+        auto base = MakeModel(ConvexSolid(SolidPointsOf(solid)));
+        bool reflection = false;
+        return base->FindSymmetries(reflection) ? SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, frequency)
+                                                : nullptr;
+    };
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<SimplePoly> model;
+        int kind;
+        int order;
+        int faceTypes, vertTypes;
+        bool mirror;
+    };
+    Case cases[] = {
+        {"geodesic octahedron", geodesicOf("octahedron", 4), G::kOctahedral, 24, 6, 4, true},
+        {"geodesic icosahedron", geodesicOf("icosahedron", 5), G::kIcosahedral, 60, 9, 5, true},
+        {"snub cube", MakeModel(ConvexSolid(SolidPointsOf("snub cube"))), G::kOctahedral, 24, 3, 1, false},
+        {"snub dodecahedron", MakeModel(ConvexSolid(SolidPointsOf("snub dodecahedron"))), G::kIcosahedral, 60, 3, 1,
+         false},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.model);
+        bool reflection = false;
+        // Placed on its group by a search of its own.
+        std::unique_ptr<SymGroup> own = c.model->FindSymmetries(reflection);
+        ASSERT_TRUE(own);
+        ASSERT_EQ(own->mKind, c.kind);
+        SymmetryDetection detection(*c.model);
+        detection.PrepareModel();
+        ASSERT_TRUE(detection.TakeKnownGroup(*own));
+        auto group = detection.Finish(reflection);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->mKind, c.kind);
+        EXPECT_EQ(group->mOrder, c.order);
+        EXPECT_EQ(reflection, c.mirror);
+        EXPECT_EQ(group->mReflection == G::kChiral, !c.mirror);
+        EXPECT_TRUE(GroupMapsModelOntoItself(*group, *c.model));
+        EXPECT_EQ(CountTypes(*c.model, true), c.faceTypes);
+        EXPECT_EQ(CountTypes(*c.model, false), c.vertTypes);
+    }
+}
+
 TEST(SymmetryDetectionTest, AKnownGroupOnABigModelMergesTheOrbitsOfBothTurns)
 {
     // Big enough for the two turns' tests to run side by side. At frequency 46 the 42,320 faces
