@@ -88,10 +88,14 @@ void FaceDiagram::ClearFields()
     mHalfEdgeCount = 0;
     mLastOwnerKey = -1;
     mLastOwner = nullptr;
-    mOwnerKeys.clear();
+    // A map's clear wipes all its buckets, a diagram's worth of them, even when it holds nothing:
+    // a scratch diagram is cleared twice for each of a model's types.
+    if (!mOwnerKeys.empty())
+        mOwnerKeys.clear();
     mOwnersByKey.clear();
     mAreaSlots.clear();
-    mVertGrid.clear();
+    if (!mVertGrid.empty())
+        mVertGrid.clear();
     mFewVerts.clear();
     mShortSegments.clear();
     mVertsByNumber.clear();
@@ -187,12 +191,11 @@ int FaceDiagram::RegisterOwner(const void* owner)
 {
     if (mLastOwnerKey >= 0 && owner == mLastOwner)
         return mLastOwnerKey;
-    auto found = mOwnerKeys.find(owner);
-    if (found != mOwnerKeys.end())
+    if (const int32_t known = KeyOf(owner); known >= 0)
     {
         mLastOwner = owner;
-        mLastOwnerKey = found->second;
-        return found->second;
+        mLastOwnerKey = known;
+        return known;
     }
     if (mFaceAreaCount == mFaceAreaCapacity)
     {
@@ -211,8 +214,15 @@ int FaceDiagram::RegisterOwner(const void* owner)
     area.mOwner = owner;
     area.mArea = 0.0;
     area.mOrder = key;
-    mOwnerKeys.emplace(owner, key);
     mOwnersByKey.push_back(owner);
+    if (mOwnersByKey.size() > kFewOwners)
+    {
+        if (mOwnerKeys.empty())
+            for (size_t k = 0; k < mOwnersByKey.size(); ++k)
+                mOwnerKeys.emplace(mOwnersByKey[k], int32_t(k));
+        else
+            mOwnerKeys.emplace(owner, key);
+    }
     mAreaSlots.push_back(key);
     mLastOwner = owner;
     mLastOwnerKey = key;
@@ -231,12 +241,23 @@ FaceArea* FaceDiagram::FindFaceAreaOf(const void* owner)
     return rank < 0 ? nullptr : &mFaceAreas[rank];
 }
 
+int32_t FaceDiagram::KeyOf(const void* owner) const
+{
+    if (mOwnersByKey.size() <= kFewOwners)
+    {
+        for (size_t k = 0; k < mOwnersByKey.size(); ++k)
+            if (mOwnersByKey[k] == owner)
+                return int32_t(k);
+        return -1;
+    }
+    auto found = mOwnerKeys.find(owner);
+    return found == mOwnerKeys.end() ? -1 : found->second;
+}
+
 int32_t FaceDiagram::AreaRank(const void* owner) const
 {
-    auto found = mOwnerKeys.find(owner);
-    if (found == mOwnerKeys.end())
-        return -1;
-    return mAreaSlots[size_t(found->second)];
+    const int32_t key = KeyOf(owner);
+    return key < 0 ? -1 : mAreaSlots[size_t(key)];
 }
 
 void FaceDiagram::AddOwnerArea(const void* owner, double doubledArea)

@@ -186,12 +186,17 @@ private:
     // The owner's place in the sorted FaceArea array; -1 when not registered.
     int32_t AreaRank(const void* owner) const;
     FaceArea* FindFaceAreaOf(const void* owner);
+    // The owner's key; -1 when not registered.
+    int32_t KeyOf(const void* owner) const;
 
     int32_t mVertCount = 0;
     int32_t mPieceCount = 0;
     int32_t mHalfEdgeCount = 0;
     int32_t mLastOwnerKey = -1;
     const void* mLastOwner = nullptr;
+    // The keys of the owners, once they are more than a few: most diagrams have one owner, and
+    // a map's node for it cost each of a model's types an allocation.
+    static constexpr size_t kFewOwners = 8;
     std::unordered_map<const void*, int32_t> mOwnerKeys;
     std::vector<const void*> mOwnersByKey;
     std::vector<int32_t> mAreaSlots;  // where each key's FaceArea sits in the array

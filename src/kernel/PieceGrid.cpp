@@ -32,7 +32,9 @@ void PieceGrid::Reset(double cellSize, double margin)
 {
     mCell = cellSize > 0.0 && std::isfinite(cellSize) ? cellSize : 0.0;
     mMargin = margin;
-    mCells.clear();
+    // An empty map's clear still wipes its buckets.
+    if (!mCells.empty())
+        mCells.clear();
     mWide.clear();
 }
 

@@ -396,9 +396,14 @@ int TriangulateRingInto(RingVert* ring, int capacity, int32_t* indices, Triangul
         return 0;
     }
 
+    // A short ring, as most faces' outlines are, is sorted on the stack.
+    constexpr int kShortRing = 32;
+    RingVert* shortVerts[kShortRing];
     std::unique_ptr<RingVert*[]> ownVerts;
     RingVert** verts = nullptr;
-    if (scratch)
+    if (n <= kShortRing)
+        verts = shortVerts;
+    else if (scratch)
         verts = scratch->GetVertexPointers(n);
     else
     {
@@ -421,8 +426,22 @@ int TriangulateRingInto(RingVert* ring, int capacity, int32_t* indices, Triangul
     }
     for (int i = 0; i < n; ++i)
         SetEarPriority(verts[i]);
-    // Stable, so that equal priorities keep ring order and results repeat on every platform.
-    std::stable_sort(verts, verts + n, [](const RingVert* a, const RingVert* b) { return a->priority < b->priority; });
+    // Stable, so that equal priorities keep ring order and results repeat on every platform. A short
+    // ring by insertion, which is as stable and asks no buffer of the allocator.
+    const auto lower = [](const RingVert* a, const RingVert* b) { return a->priority < b->priority; };
+    if (n <= kShortRing)
+    {
+        for (int i = 1; i < n; ++i)
+        {
+            RingVert* const moving = verts[i];
+            int j = i;
+            for (; j > 0 && lower(moving, verts[j - 1]); --j)
+                verts[j] = verts[j - 1];
+            verts[j] = moving;
+        }
+    }
+    else
+        std::stable_sort(verts, verts + n, lower);
     // The grid is a speed-up only: without memory for it the ear tests scan the ring.
     const bool indexed = n >= kIndexedRingSize;
     EarList ears;

@@ -175,7 +175,9 @@ size_t WorkThreadsAvailable()
 
 size_t WorkThreadsFor(size_t count, size_t perThread)
 {
-    return std::max<size_t>(1, std::min(WorkThreadsAvailable(), count / std::max<size_t>(perThread, 1)));
+    // The cores are asked of the system, a call each time: not where the work is one thread's anyway.
+    const size_t wanted = count / std::max<size_t>(perThread, 1);
+    return wanted <= 1 ? 1 : std::max<size_t>(1, std::min(WorkThreadsAvailable(), wanted));
 }
 
 void RunInEqualRuns(size_t count, size_t perThread, const std::function<void(size_t, size_t)>& part)

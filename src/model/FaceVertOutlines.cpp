@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <new>
+#include <optional>
 
 namespace
 {
@@ -166,8 +167,9 @@ void FaceVert::BuildDrawLoops(DiagramPools* pools, DiagramWorkPools* workPools, 
     // Diagrams built side by side find the flag set beforehand: only read it then.
     if (!(poly->mFlags & Poly::kRecolorFaceDiagrams))
         poly->mFlags |= Poly::kRecolorFaceDiagrams;
-    FaceDiagram own;
-    FaceDiagram& diagram = scratch ? *scratch : own;
+    // Made only without a scratch diagram: making and dropping one resets the shared pools.
+    std::optional<FaceDiagram> own;
+    FaceDiagram& diagram = scratch ? *scratch : own.emplace();
     DiagramPools* itemPools = pools ? pools : &poly->mDiagramPools;
     OutlineFeeder2D feeder;
     type->mOutline.Begin(diagram, kOwnerKindFaces, itemPools, workPools ? workPools : &poly->mDiagramWorkPools[0],

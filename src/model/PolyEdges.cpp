@@ -863,10 +863,14 @@ EdgeOrbits BuildEdgesByWalk(Poly& poly, const std::vector<FaceVert*>& order, int
     for (int e = 0; e < expected; ++e)
         moved[size_t(e)] = e;
     int next = 0;
+    // Where the orbits keep the edges in the order they were made, as a group of one does, every
+    // slot already names its edge.
+    bool inPlace = true;
     for (size_t o = 0; o < orbits.size(); ++o)
     {
         for (const int from : orbits.Edges(o))
         {
+            inPlace = inPlace && from == next;
             const Links& old = links[size_t(from)];
             Edge& to = poly.mEdges[next];
             moved[size_t(from)] = next++;
@@ -878,6 +882,8 @@ EdgeOrbits BuildEdgesByWalk(Poly& poly, const std::vector<FaceVert*>& order, int
             to.mFlags = old.flags | orbits.mirrorFlag[o];
         }
     }
+    if (inPlace)
+        return orbits;
     Edge* first = poly.mEdges.items.get();
     for (ElemList* list : {static_cast<ElemList*>(&poly.mFaces), static_cast<ElemList*>(&poly.mVerts)})
     {
