@@ -765,7 +765,10 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells, LargeVector<int
     std::vector<Element4D*>& edgeList = mIndexArrays[Element4D::kEdgeKind];
     if (edgeList.size() == size_t(mNumEdges))
         edgeList.reserve(edgeList.size() + made.size());
+    // Each edge gets its room for its faces and cells as it is made, while its record is at hand: a
+    // hull's edge records outgrow the cache, and a second pass read them all again.
     constexpr size_t kEndsAhead = 8;
+    bool roomForRings = true;
     for (size_t e = 0; e < made.size(); ++e)
     {
         if (e + kEndsAhead < made.size())
@@ -773,7 +776,19 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells, LargeVector<int
             FetchAhead(verts[firstEnds[e + kEndsAhead]]);
             FetchAhead(verts[secondEnds[e + kEndsAhead]]);
         }
-        made[e] = NewEdge(static_cast<Vert4D*>(verts[firstEnds[e]]), static_cast<Vert4D*>(verts[secondEnds[e]]));
+        Edge4D* edge =
+            NewEdge(static_cast<Vert4D*>(verts[firstEnds[e]]), static_cast<Vert4D*>(verts[secondEnds[e]]));
+        made[e] = edge;
+        const int count = int(faceCounts[e]);
+        edge->mNumFaces = count;
+        if (!MakeSlots(edge->mFaces, size_t(count)) || !MakeSlots(edge->mCells, size_t(count)))
+        {
+            InternalError("Polytope4D: no memory for %d elements", count);
+            edge->mFaces.reset();
+            edge->mCells.reset();
+            edge->mNumFaces = 0;
+            roomForRings = false;
+        }
     }
     faceSignatures.assign(faces.size(), 0);
     ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
@@ -833,20 +848,10 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells, LargeVector<int
             slot.forward = sideForward[side];
         }
     }
-    for (size_t e = 0; e < made.size(); ++e)
+    if (!roomForRings)
     {
-        Edge4D* edge = made[e];
-        const int count = int(faceCounts[e]);
-        edge->mNumFaces = count;
-        if (!MakeSlots(edge->mFaces, size_t(count)) || !MakeSlots(edge->mCells, size_t(count)))
-        {
-            InternalError("Polytope4D: no memory for %d elements", count);
-            edge->mFaces.reset();
-            edge->mCells.reset();
-            edge->mNumFaces = 0;
-            sides.known = false;
-            LargeVector<int>().swap(faceSignatures);
-        }
+        sides.known = false;
+        LargeVector<int>().swap(faceSignatures);
     }
 }
 

@@ -448,19 +448,16 @@ void Polytope4D::CheckOrientability()
     {
         if (!part->mFirstCell)
             continue;
-        if (whole)
-        {
-            const std::vector<Element4D*>& all = ElementsOf(Element4D::kCellKind);
-            cells.resize(all.size());
-            for (size_t i = 0; i < all.size(); ++i)
-                cells[i] = static_cast<Cell4D*>(all[i]);
-        }
-        else
+        // A part of every cell reads the cell list itself rather than a copy of it.
+        const std::vector<Element4D*>& all = ElementsOf(Element4D::kCellKind);
+        if (!whole)
         {
             CollectPart(part->mFirstCell, cells);
             for (Cell4D* cell : cells)
                 cell->mFlags &= ~kMark;
         }
+        const size_t numCells = whole ? all.size() : cells.size();
+        auto cellAt = [&](size_t i) { return whole ? static_cast<Cell4D*>(all[i]) : cells[i]; };
 
         if (!oriented)
         {
@@ -476,7 +473,7 @@ void Polytope4D::CheckOrientability()
         const bool orientable = !(part->mFlags & Part4D::kNotOrientable);
         // A part of every cell holds them in list order, by index.
         double volume = 0.0;
-        for (size_t i = 0; i < cells.size(); ++i)
+        for (size_t i = 0; i < numCells; ++i)
         {
             const size_t at = whole ? i : size_t(cells[i]->mIndex);
             if (orientable && at < measures.size() && measures[at].measured)
@@ -487,7 +484,7 @@ void Polytope4D::CheckOrientability()
                 volume += m.height * m.volume;
                 continue;
             }
-            Cell4D* cell = cells[i];
+            Cell4D* cell = cellAt(i);
             if (cell->HasPlane())
                 volume += -cell->mPlane.d * cell->GetVolume();
         }
@@ -498,8 +495,9 @@ void Polytope4D::CheckOrientability()
         {
             // Inside out: every face of the part turns round, each once.
             volume = -volume;
-            for (Cell4D* cell : cells)
+            for (size_t k = 0; k < numCells; ++k)
             {
+                Cell4D* cell = cellAt(k);
                 for (int i = 0; i < cell->mNumFaces; ++i)
                 {
                     Face4D* face = cell->mFaces[i];
@@ -510,8 +508,9 @@ void Polytope4D::CheckOrientability()
                     }
                 }
             }
-            for (Cell4D* cell : cells)
+            for (size_t k = 0; k < numCells; ++k)
             {
+                Cell4D* cell = cellAt(k);
                 for (int i = 0; i < cell->mNumFaces; ++i)
                     cell->mFaces[i]->mFlags &= ~kMark;
             }
