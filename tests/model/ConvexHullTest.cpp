@@ -5,6 +5,7 @@
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
+#include "kernel/UnitSettings.h"
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
 #include "model/HullBuilder.h"
@@ -1078,6 +1079,12 @@ TEST(ConvexHullTest, TheModelOfTheHullOfASolidsCornersAmongManyPointsIsThatSolid
     };
     const Case cases[] = {{"cube", 48}, {"octahedron", 48}, {"icosahedron", 120}};
     const std::vector<KnownSolid> solids = PlatonicAndArchimedeanSolids();
+    // A new model sets the measurement scale; the tests after this one expect it as it was.
+    struct UnitsGuard
+    {
+        UnitSettings saved = GetUnitSettings();
+        ~UnitsGuard() { GetUnitSettings() = saved; }
+    } units;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
