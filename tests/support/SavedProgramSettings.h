@@ -4,6 +4,7 @@
 #include "document/ExportSettings.h"
 #include "document/ModelRecord.h"
 #include "document/PolyApp.h"
+#include "document/RecentFileList.h"
 #include "document/UpdateCheckSettings.h"
 #include "kernel/Messages.h"
 #include "kernel/NetTabSettings.h"
@@ -51,6 +52,7 @@ struct SavedProgramSettings
     std::string companyKey = CPolyApp::GetRegistryApp().companyKey;
     bool keepLayout = KeepLayoutWhenOpening();
     bool kitStyle = IsKitStyle();
+    RecentFileList recentFiles = GetRecentFileList();
 
     void Restore() const
     {
@@ -81,6 +83,7 @@ struct SavedProgramSettings
         MainWindowShowCommand() = showCommand;
         CPolyApp::SetRegistryKey(companyKey.c_str());
         KeepLayoutWhenOpening() = keepLayout;
+        GetRecentFileList() = recentFiles;
         if (kitStyle)
             SetKitStyle(true, GetCurrentPoly());
     }

@@ -479,6 +479,7 @@ TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBac
          [&] {
              RunWithDialog<ZonohedrifyDialog>(kCmdZonohedrify, [](ZonohedrifyDialog& dialog) {
                  dialog.ModeButton(0)->SetValue(true);
+                 dialog.MaxZonesBox()->SetValue(0);  // no limit; the dialog offers what it was given last
                  DialogDriver::Click(dialog.FindWindow(wxID_OK));
              });
          },
@@ -1080,6 +1081,7 @@ TEST_F(ModelRoadsTest, AZonohedronsNetsAreTheSameByEveryRoad)
     RunWithDialog<ZonohedrifyDialog>(kCmdZonohedrify, [](ZonohedrifyDialog& dialog) {
         // A zone along every vertex: the zonohedron, not a zonish model.
         dialog.ModeButton(0)->SetValue(true);
+        dialog.MaxZonesBox()->SetValue(0);
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column)
                 if (wxCheckBox* box = dialog.GridBox(row, column))

@@ -27,6 +27,7 @@
 #include "polytope4d/Polytope4D.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
+#include "support/SavedProgramSettings.h"
 #include "support/WxTestApp.h"
 #include "ui/EscapeCommands.h"
 #include "ui/MainFrame.h"
@@ -86,6 +87,7 @@ protected:
         if (!WxTestAppRunning())
             GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
         mPreviousTime = SetFrozenTime(100.0);
+        mSettings = std::make_unique<SavedProgramSettings>();
         mSaved = GetDocumentSettings();
         for (int i = 0; i < kTransitionOccasionCount; ++i)
             mOccasions[i] = GetTransitionOccasions()[i];
@@ -134,6 +136,9 @@ protected:
             GetTransitionOccasions()[i] = mOccasions[i];
         SetFrozenTime(mPreviousTime);
         std::filesystem::remove_all(mFolder);
+        // Saving and opening tours lists their files among the recent ones: the tests after these start
+        // as the program does.
+        mSettings->Restore();
     }
 
     static void Pump() { PumpEventsUntil([] { return false; }, 10); }
@@ -220,6 +225,7 @@ protected:
     ScopedShell mShellScope{&mShell};
     ScopedScriptedServices mServices;
     DocumentSettings mSaved;
+    std::unique_ptr<SavedProgramSettings> mSettings;
     TransitionSettings mOccasions[kTransitionOccasionCount];
     double mPreviousTime = -1.0;
     std::string mFolder;

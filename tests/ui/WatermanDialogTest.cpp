@@ -91,6 +91,7 @@ TEST_F(WatermanDialogTest, TheCommandMakesThePolyhedronThatNextStepsFrom)
             return false;
         dialog->RootBox()->SetValue("3");
         dialog->CentreButton(2)->SetValue(true);
+        dialog->FourDBox()->SetValue(false);  // the dialog offers the choice made last
         DialogDriver::Click(dialog->FindWindow(wxID_OK));
         return true;
     }});
