@@ -17,6 +17,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 
@@ -99,35 +100,65 @@ int GuiPixelHeight()
     return pixels > 0 ? pixels : 13;
 }
 
-// One glyph's list: a bitmap whose origin sits on the baseline, advancing the raster position.
-void BuildGlyphList(FT_Face face, unsigned base, unsigned code)
+// A glyph's set pixels as runs along its rows, in pixels from its origin on the baseline, and its
+// advance.
+struct GlyphRun
 {
-    std::vector<GLubyte> rows;
-    int width = 0, height = 0;
-    float xorig = 0.0f, yorig = 0.0f, advance = 0.0f;
+    short left, right, row;
+};
+struct GlyphShape
+{
+    std::vector<GlyphRun> runs;
+    float advance = 0.0f;
+};
+using GlyphShapes = std::vector<GlyphShape>;
+
+// The shapes of each list base's glyphs, made with the lists.
+std::map<unsigned, GlyphShapes>& ShapesByListBase()
+{
+    static std::map<unsigned, GlyphShapes> shapes;
+    return shapes;
+}
+
+// One glyph's shape, and its list, which moves the raster position on by the advance. The pixels
+// are drawn from the shape, as rectangles, not as a bitmap: a software driver keeps a program and
+// buffers of its own for bitmaps in every context that draws one, some megabytes, where the
+// rectangles draw in the state the text's box is drawn in.
+GlyphShape BuildGlyph(FT_Face face, unsigned base, unsigned code)
+{
+    GlyphShape shape;
     if (code >= 32 && FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0)
     {
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
-        width = int(bitmap.width);
-        height = int(bitmap.rows);
-        const int rowBytes = (width + 7) / 8;
-        rows.assign(size_t(rowBytes) * size_t(height), 0);
-        // FreeType's rows run top down, a GL bitmap's bottom up.
+        const int width = int(bitmap.width), height = int(bitmap.rows);
+        // FreeType's rows run top down, the window's bottom up.
         for (int r = 0; r < height; ++r)
         {
-            const unsigned char* src = bitmap.buffer + std::ptrdiff_t(r) * bitmap.pitch;
-            std::copy(src, src + rowBytes, rows.begin() + std::ptrdiff_t(height - 1 - r) * rowBytes);
+            const unsigned char* bits = bitmap.buffer + std::ptrdiff_t(r) * bitmap.pitch;
+            const auto set = [bits](int i) { return (bits[i / 8] >> (7 - i % 8)) & 1; };
+            const short row = short(slot->bitmap_top - 1 - r);
+            for (int i = 0; i < width;)
+            {
+                if (!set(i))
+                {
+                    ++i;
+                    continue;
+                }
+                const int start = i;
+                while (i < width && set(i))
+                    ++i;
+                shape.runs.push_back({short(slot->bitmap_left + start), short(slot->bitmap_left + i), row});
+            }
         }
-        xorig = float(-slot->bitmap_left);
-        yorig = float(height - slot->bitmap_top);
-        advance = float(slot->advance.x >> 6);
+        shape.advance = float(slot->advance.x >> 6);
     }
-    // An empty glyph (a space) still needs its advance; a null image would lose the whole command.
+    // An empty image would lose the whole command in some drivers: one byte stands for none.
     static const GLubyte kNoPixels[1] = {0};
     glNewList(base + code, GL_COMPILE);
-    glBitmap(width, height, xorig, yorig, advance, 0.0f, rows.empty() ? kNoPixels : rows.data());
+    glBitmap(0, 0, 0.0f, 0.0f, shape.advance, 0.0f, kNoPixels);
     glEndList();
+    return shape;
 }
 
 // The list bases of the glyphs at over-sampled heights, by factor. The lists live as long as the
@@ -140,15 +171,10 @@ std::map<int, unsigned>& OverSampledListBases()
 
 void BuildGlyphLists(FT_Face face, unsigned base)
 {
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    GlyphShapes shapes(256);
     for (unsigned c = 0; c < 256; ++c)
-        BuildGlyphList(face, base, c);
-    glPopClientAttrib();
+        shapes[c] = BuildGlyph(face, base, c);
+    ShapesByListBase()[base] = std::move(shapes);
 }
 }  // namespace
 
@@ -332,8 +358,82 @@ void CallRasterLists(const std::string& latin1)
 {
     if (latin1.empty())
         return;
+    // Text at a position outside the window is neither drawn nor moves the position, as a bitmap.
+    GLint valid = GL_FALSE;
+    glGetIntegerv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    if (!valid)
+        return;
     const OpenGLView* view = OpenGLView::GetCurrentGLView();
-    glListBase(view ? view->GetRasterListBase() : kRasterFontListBase);
+    // The glyphs land where the camera put the raster position: a recording of them holds for
+    // this camera alone.
+    if (view)
+        view->NoteViewBound();
+    GLfloat raster[4] = {0.0f, 0.0f, 0.0f, 1.0f}, color[4] = {1.0f, 1.0f, 1.0f, 1.0f}, range[2] = {0.0f, 1.0f};
+    GLfloat current[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+    glGetFloatv(GL_CURRENT_COLOR, current);
+    glGetFloatv(GL_CURRENT_RASTER_COLOR, color);
+    glGetFloatv(GL_DEPTH_RANGE, range);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The rectangles take the fragments' way a bitmap's take: the raster colour and depth, the
+    // depth, stencil, blend and alpha tests as they stand, no light, texture, culling or clipping.
+    // The switches are put back one by one: the attribute stack would cost a driver a copy of the
+    // whole state for every context, megabytes.
+    static const GLenum kOff[] = {GL_LIGHTING,       GL_COLOR_MATERIAL,     GL_TEXTURE_2D,
+                                  GL_CULL_FACE,      GL_POLYGON_OFFSET_FILL, GL_POLYGON_STIPPLE,
+                                  GL_CLIP_PLANE0,    GL_CLIP_PLANE1,         GL_CLIP_PLANE2,
+                                  GL_CLIP_PLANE3,    GL_CLIP_PLANE4,         GL_CLIP_PLANE5};
+    bool wasOn[std::size(kOff)] = {};
+    for (size_t i = 0; i < std::size(kOff); ++i)
+        if ((wasOn[i] = glIsEnabled(kOff[i]) == GL_TRUE))
+            glDisable(kOff[i]);
+    GLint polygonModes[2] = {GL_FILL, GL_FILL}, matrixMode = GL_MODELVIEW;
+    glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    if (polygonModes[0] != GL_FILL || polygonModes[1] != GL_FILL)
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    // Window pixels; the eye's z in [0, 1] runs through the depth range as the raster depth did.
+    glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], 0.0, -1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const float span = range[1] - range[0];
+    const float depth = span != 0.0f ? (raster[2] - range[0]) / span : 0.0f;
+    glTranslatef(std::floor(raster[0]), std::floor(raster[1]), depth);
+    glColor4fv(color);
+    const unsigned base = view ? view->GetRasterListBase() : kRasterFontListBase;
+    const auto found = ShapesByListBase().find(base);
+    if (found != ShapesByListBase().end())
+    {
+        float x = 0.0f;
+        for (unsigned char c : latin1)
+        {
+            const GlyphShape& shape = found->second[c];
+            for (const GlyphRun& run : shape.runs)
+                glRectf(x + run.left, run.row, x + run.right, run.row + 1.0f);
+            x += shape.advance;
+        }
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GLenum(matrixMode));
+    // Before the colour material is on again, which would take this colour too.
+    glColor4fv(current);
+    if (polygonModes[0] != GL_FILL || polygonModes[1] != GL_FILL)
+    {
+        glPolygonMode(GL_FRONT, GLenum(polygonModes[0]));
+        glPolygonMode(GL_BACK, GLenum(polygonModes[1]));
+    }
+    for (size_t i = 0; i < std::size(kOff); ++i)
+        if (wasOn[i])
+            glEnable(kOff[i]);
+    // The lists move the raster position on, glyph by glyph.
+    glListBase(base);
     glCallLists(GLsizei(latin1.size()), GL_UNSIGNED_BYTE, latin1.data());
 }
 

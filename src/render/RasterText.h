@@ -9,9 +9,11 @@
 
 // Bitmap text in the views. The font is the GUI's sans face (found through fontconfig) at the GUI
 // font's pixel height; its glyphs for the codes 0..255 (Latin-1) are display lists from list base
-// 1000, built once and shared by every context; an over-sampled picture's larger glyphs get lists of
-// their own, also built once. Text is drawn at the GL raster position in the current colour. Without
-// a font file text is skipped (and traced) and nothing else changes.
+// 1000, built once and shared by every context, each moving the raster position on by its glyph's
+// advance; an over-sampled picture's larger glyphs get lists of their own, also built once. The
+// glyphs' pixels are drawn with them as one rectangle for each run of a row, where the raster
+// position and its colour put them. Without a font file text is skipped (and traced) and nothing
+// else changes.
 
 inline constexpr unsigned kRasterFontListBase = 1000;
 

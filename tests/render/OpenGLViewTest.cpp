@@ -12,6 +12,8 @@
 #include <GL/glu.h>
 #include <GL/glx.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -862,6 +864,139 @@ TEST_F(OpenGLViewTest, GlyphListsBuildCleanlyAndAdvanceByTheMeasuredWidth)
         ASSERT_TRUE(valid);
         EXPECT_GT(mView->MeasureLine(text), 0);
         EXPECT_FLOAT_EQ(after[0] - before[0], float(mView->MeasureLine(text)));
+    }
+}
+
+// A line of text comes out as the same pixels in the raster colour whatever the drawing state around
+// it, as a bitmap's do: culling, outlines, light, colour material, clip planes, polygon offset and
+// the matrices touch only geometry. The state is as it was after the text.
+TEST_F(OpenGLViewTest, TextLandsOnTheSamePixelsWhateverTheStateAndLeavesTheStateAsItWas)
+{
+    struct StateCase
+    {
+        const char* name;
+        std::function<void()> set;
+        std::function<void()> check;
+        std::function<void()> unset;
+    };
+    const double plane[4] = {-1.0, 0.0, 0.0, -5.0};  // keeps nothing of the unit square
+    const StateCase kCases[] = {
+        {"plain", [] {}, [] {}, [] {}},
+        {"front faces culled",
+         [] {
+             glEnable(GL_CULL_FACE);
+             glCullFace(GL_FRONT);
+         },
+         [] { EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)); }, [] { glDisable(GL_CULL_FACE); }},
+        {"back faces culled, clockwise front",
+         [] {
+             glEnable(GL_CULL_FACE);
+             glCullFace(GL_BACK);
+             glFrontFace(GL_CW);
+         },
+         [] { EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)); },
+         [] {
+             glDisable(GL_CULL_FACE);
+             glFrontFace(GL_CCW);
+         }},
+        {"outlines",
+         [] { glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); },
+         [] {
+             GLint modes[2] = {};
+             glGetIntegerv(GL_POLYGON_MODE, modes);
+             EXPECT_EQ(modes[0], GL_LINE);
+             EXPECT_EQ(modes[1], GL_LINE);
+         },
+         [] { glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); }},
+        {"light and colour material",
+         [] {
+             glEnable(GL_LIGHTING);
+             glEnable(GL_COLOR_MATERIAL);
+             glColor3f(0.0f, 0.0f, 1.0f);
+         },
+         [] {
+             EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+             EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
+             GLfloat color[4] = {};
+             glGetFloatv(GL_CURRENT_COLOR, color);
+             EXPECT_FLOAT_EQ(color[2], 1.0f);
+             EXPECT_FLOAT_EQ(color[0], 0.0f);
+         },
+         [] {
+             glDisable(GL_COLOR_MATERIAL);
+             glDisable(GL_LIGHTING);
+         }},
+        {"a clip plane that keeps nothing",
+         [&] {
+             glClipPlane(GL_CLIP_PLANE2, plane);
+             glEnable(GL_CLIP_PLANE2);
+         },
+         [] { EXPECT_TRUE(glIsEnabled(GL_CLIP_PLANE2)); }, [] { glDisable(GL_CLIP_PLANE2); }},
+        {"turned and far matrices, texture matrix current",
+         [] {
+             glMatrixMode(GL_MODELVIEW);
+             glRotated(75.0, 1.0, 0.0, 0.0);
+             glMatrixMode(GL_PROJECTION);
+             glScaled(0.01, 0.01, 0.01);
+             glMatrixMode(GL_TEXTURE);
+         },
+         [] {
+             GLint mode = 0;
+             glGetIntegerv(GL_MATRIX_MODE, &mode);
+             EXPECT_EQ(mode, GL_TEXTURE);
+             GLdouble projection[16] = {};
+             glGetDoublev(GL_PROJECTION_MATRIX, projection);
+             EXPECT_FLOAT_EQ(float(projection[0]), 0.01f);
+         },
+         [] { glMatrixMode(GL_MODELVIEW); }},
+    };
+    const std::string text = "Ag|W";
+    const int width = mView->MeasureLine(text), height = mView->GetTextHeight();
+    ASSERT_GT(width, 0);
+    // The block read: from a few pixels left of the raster position's pixel and a line below it.
+    const int bx = -3, by = -height, bw = width + 6, bh = 3 * height;
+    std::vector<unsigned char> plain;
+    for (const StateCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> block(size_t(bw * bh * 3));
+        int rasterX = 0, rasterY = 0;
+        DrawWith([&] {
+            UseUnitOrtho();
+            mView->SetDepthMode(false);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glColor3f(1.0f, 1.0f, 0.0f);
+            glRasterPos2d(-0.5, 0.013);
+            GLfloat raster[4] = {};
+            glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+            rasterX = int(std::floor(raster[0]));
+            rasterY = int(std::floor(raster[1]));
+            c.set();
+            CallRasterLists(text);
+            c.check();
+            c.unset();
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(rasterX + bx, rasterY + by, bw, bh, GL_RGB, GL_UNSIGNED_BYTE, block.data());
+            mView->SetDepthMode(true);
+        });
+        int lit = 0, stray = 0;
+        for (int y = 0; y < bh; ++y)
+            for (int x = 0; x < bw; ++x)
+            {
+                const unsigned char* p = &block[size_t((y * bw + x) * 3)];
+                const bool yellow = p[0] == 255 && p[1] == 255 && p[2] == 0;
+                EXPECT_TRUE(yellow || (p[0] == 0 && p[1] == 0 && p[2] == 0)) << x << "," << y;
+                lit += yellow;
+                // Nothing more than a pixel left of the line's start or past its measured width.
+                stray += yellow && (x < -bx - 1 || x > -bx + width);
+            }
+        EXPECT_GT(lit, 4 * height);
+        EXPECT_EQ(stray, 0);
+        if (plain.empty())
+            plain = block;
+        else
+            EXPECT_TRUE(block == plain) << "the glyphs' pixels differ from those drawn in the plain state";
     }
 }
 
