@@ -66,16 +66,13 @@ const char kLowColorText[] =
     "select the 'Settings' tab.\nYou should be able to set the number of colors there.\nYou should select "
     "24 or 32 bits (at least 16 million colors).";
 
-// A depth value written and the window's corner pixel read back. The buffer is cleared to it rather
-// than drawn: a software driver makes a program of its own for every kind of drawing, held for the
-// context's life, and a clear needs none.
+// One depth pixel at the window's corner written and read back.
 unsigned ProbeDepthBits(unsigned value)
 {
-    glClearDepth(double(value) / 4294967295.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glRasterPos2i(0, 0);
+    glDrawPixels(1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &value);
     unsigned read = 0;
     glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &read);
-    glClearDepth(1.0);
     return read;
 }
 
@@ -394,6 +391,12 @@ void OpenGLView::DrawFrame()
         ClearBackground();
         if (gDepthBits > 0 && gDepthBits % 8 == 0)
         {
+            glDepthFunc(GL_ALWAYS);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluOrtho2D(0, GetWidth() - 1, 0, GetHeight() - 1);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
             const int bits = DepthBitsFromProbe(ProbeDepthBits(1u << 20), ProbeDepthBits(1u << 12),
                                                 ProbeDepthBits(1u << 4));
             if (bits < gDepthBits)
