@@ -90,7 +90,7 @@ void BM_MorphFrame(benchmark::State& state)
         const double t = 0.2 + 0.001 * (frame++ % 600);
         for (Stellation* side : {GetFaceStellation(poly), GetVertStellation(poly)})
             for (FaceType* type = side->mSide.mFirstFaceType; type; type = type->mNextFaceType)
-                type->mMorphOutline.Reset();
+                type->ResetMorphOutline();
         draw(poly, t);
     }
 }

@@ -176,7 +176,7 @@ void AppShell::ResetMorphOutlines()
         return;
     for (Stellation* side : {GetFaceStellation(*poly), GetVertStellation(*poly)})
         for (FaceType* type = side ? side->mSide.mFirstFaceType : nullptr; type; type = type->mNextFaceType)
-            type->mMorphOutline.Reset();
+            type->ResetMorphOutline();
 }
 
 ShellFitSuspension::ShellFitSuspension()

@@ -145,8 +145,13 @@ struct NearFirsts
 std::unique_ptr<NearFirsts> MakeNearFirsts(size_t elements, const FaceType* firstType)
 {
     constexpr double kNear = 1000.0 * kTol;
+    // Room for a type per element, as a model without symmetry has: grown as they come, the
+    // tables were copied over and over, each copy into fresh pages. Room left unwritten costs no
+    // pages.
     std::vector<const FaceVert*> firsts;
     std::vector<Vec3D> centres;
+    firsts.reserve(elements);
+    centres.reserve(elements);
     size_t typed = 0;
     for (const FaceType* t = firstType; t; t = t->mNextFaceType)
     {

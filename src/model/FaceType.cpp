@@ -31,6 +31,19 @@ FaceType::FaceType(Poly* poly, Stellation* stellation, int typeId, int index)
 
 FaceType::~FaceType() = default;
 
+DiagramOutline& FaceType::MorphOutline()
+{
+    if (!mMorphOutline)
+        mMorphOutline = std::make_unique<DiagramOutline>();
+    return *mMorphOutline;
+}
+
+const DiagramOutline& FaceType::GetMorphOutline() const
+{
+    static const DiagramOutline empty;
+    return mMorphOutline ? *mMorphOutline : empty;
+}
+
 bool FaceType::HasEarlierMirror() const
 {
     return mMirrorFace && mMirrorFace->mIndex < mIndex;

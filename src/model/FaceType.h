@@ -5,6 +5,7 @@
 #include "kernel/Vec3D.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 class FaceVert;
@@ -84,6 +85,19 @@ public:
     // Whether the ring's diagram has been built, so that its faces are drawn through it.
     bool HasDrawDiagram() const { return mOutline.mOwnerKind >= 0; }
 
+    // The outline of the first face clipped by the dual, made on first asking: only a morph between
+    // the model and its dual builds one, and a model of a type per element has hundreds of
+    // thousands of types that never do.
+    DiagramOutline& MorphOutline();
+    // The one made, or an empty one when none was.
+    const DiagramOutline& GetMorphOutline() const;
+    // Empties the one made.
+    void ResetMorphOutline()
+    {
+        if (mMorphOutline)
+            mMorphOutline->Reset();
+    }
+
     Poly* mPoly;
     uint32_t mFlags = 0;
     int32_t mTypeId;  // equal for faces of the same type
@@ -106,11 +120,13 @@ public:
     double mSolidAngle = 0.0;  // of the first face
 
     // What the face diagram of the first face's coincidence ring left once built: its points and
-    // the triangles of its region classes (the diagram itself is scratch); and the same of the
-    // first face clipped by the dual. The faces of the type hold the region classes of both.
+    // the triangles of its region classes (the diagram itself is scratch). The faces of the type
+    // hold its region classes, and those of the morph outline.
     DiagramOutline mOutline;
-    DiagramOutline mMorphOutline;
 
     FaceType* mNextFaceType = nullptr;
     bool mInSideBlocks = false;  // made by PolySide::NewFaceType, in memory its side frees
+
+private:
+    std::unique_ptr<DiagramOutline> mMorphOutline;
 };

@@ -214,7 +214,7 @@ void FaceVert::BuildMorphLoops(double a, double b)
 {
     FaceType* type = mFaceType;
     if (type)
-        type->mMorphOutline.Reset();
+        type->ResetMorphOutline();
     if (!type || type->mCoplanarSource || (mFlags & kInf))
         return;
     Poly* poly = mPoly;
@@ -230,13 +230,13 @@ void FaceVert::BuildMorphLoops(double a, double b)
 
     FaceDiagram diagram;
     OutlineFeeder2D feeder;
-    type->mMorphOutline.Begin(diagram, kOwnerKindFaces, nullptr, &poly->mDiagramWorkPools[1], feeder);
+    type->MorphOutline().Begin(diagram, kOwnerKindFaces, nullptr, &poly->mDiagramWorkPools[1], feeder);
     const Transform3D frame = GetWorldToLocal(false);
     ForEachRingMember(this, [&](FaceVert* member) {
         DiagramOutline::AddPointCallback(member, (member->mFlags & kReversed) != 0, feeder);
         ClipSides(member, a, b, plane, frame, [&](const Vec2D& p, const Vec3D&) { DiagramOutline::AddPoint(p, feeder); });
     });
-    type->mMorphOutline.Finish(feeder, mMorphLoopTypes, FinishFlags(poly, FaceDiagram::kFinishSecondSlot), type);
+    type->MorphOutline().Finish(feeder, mMorphLoopTypes, FinishFlags(poly, FaceDiagram::kFinishSecondSlot), type);
 }
 
 RingVert* FaceVert::BuildMorphRing(double a, double b)

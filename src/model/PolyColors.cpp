@@ -796,7 +796,7 @@ void Poly::UpdateFaceDiagramColors()
                 if (!type->mCoplanarSource)
                     for (FaceVert* f = type->mFirstFace; f; f = f->mNextOfType)
                         if (!(f->mFlags & FaceVert::kSkip))
-                            f->mMorphLoopTypes.Recolor(options, type->mMorphOutline);
+                            f->mMorphLoopTypes.Recolor(options, type->GetMorphOutline());
     if (mFlags & kRecolorSection)
         mSectionLoopTypes.Recolor(options, mOutline);
     mFlags &= ~mask;

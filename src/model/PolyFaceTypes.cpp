@@ -616,6 +616,23 @@ bool RingHasInfiniteCorner(const FaceVert* element, int guard)
     return false;
 }
 
+// Whether an element of the list stands at infinity: only such an element can be an infinite corner
+// of the other side's elements. A pass over the list in its order costs less than reading the
+// corners of every first face, scattered over memory on a big model, for one that is.
+bool AnyAtInfinity(const ElemList& list)
+{
+    const std::vector<FaceVert*>& all = list.Elements();
+    std::atomic<bool> any{false};
+    ElemList::RunInParts(all.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end && !any.load(std::memory_order_relaxed); ++i)
+        {
+            if (IsInfinite(all[i]))
+                any.store(true, std::memory_order_relaxed);
+        }
+    });
+    return any.load();
+}
+
 // The diagrams of the side's types, shared out over a few threads when there are many. Each thread
 // builds whole types in pools of its own, so the diagrams are the same whatever thread builds them;
 // what the model holds in common (its flags and radius) is settled before they start, and their
@@ -641,16 +658,27 @@ void CreateSideDiagrams(Poly& poly, PolySide& side, const TypeMembers& members)
         !inList.empty())
         firsts.swap(inList);
     // What the first faces ask of the model, found over the threads: each is read from scattered
-    // memory, with its corners.
+    // memory, with its corners where one may stand at infinity.
     std::atomic<bool> foreign{false}, builds{false}, radiusAsked{false};
     std::atomic<size_t> lone{0};
     const int guard = poly.mFaces.mCount + poly.mVerts.mCount + 1;
-    const bool radiusKnown = poly.mPolytope || poly.mRadius >= 0.0;
+    const ElemList& corners =
+        &side == &poly.GetSide(true) ? static_cast<const ElemList&>(poly.mFaces) : static_cast<const ElemList&>(poly.mVerts);
+    // Whether the corners must be read for one at infinity: not where the radius is known.
+    const bool seekInfinite = !poly.mPolytope && poly.mRadius < 0.0 && AnyAtInfinity(corners);
     ElemList::RunInParts(firsts.size(), [&](size_t begin, size_t end) {
         size_t loneHere = 0;
         for (size_t i = begin; i < end; ++i)
         {
-            FetchCornersAhead(i, end, [&](size_t j) { return firsts[j]; });
+            if (seekInfinite)
+                FetchCornersAhead(i, end, [&](size_t j) { return firsts[j]; });
+            else
+            {
+                if (i + 8 < end)
+                    __builtin_prefetch(&firsts[i + 8]->mNumSides);
+                if (i + 4 < end)
+                    __builtin_prefetch(firsts[i + 4]->mFaceType);
+            }
             const FaceVert* first = firsts[i];
             if (first->mPoly != &poly)
                 foreign.store(true, std::memory_order_relaxed);
@@ -658,7 +686,7 @@ void CreateSideDiagrams(Poly& poly, PolySide& side, const TypeMembers& members)
                 continue;
             builds.store(true, std::memory_order_relaxed);
             loneHere += MayBeOwnDiagram(first) ? 1 : 0;
-            if (!radiusKnown && !radiusAsked.load(std::memory_order_relaxed) && RingHasInfiniteCorner(first, guard))
+            if (seekInfinite && !radiusAsked.load(std::memory_order_relaxed) && RingHasInfiniteCorner(first, guard))
                 radiusAsked.store(true, std::memory_order_relaxed);
         }
         lone.fetch_add(loneHere, std::memory_order_relaxed);

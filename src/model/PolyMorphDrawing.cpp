@@ -275,7 +275,7 @@ int Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explod
         const ColorRGB* given = highlight ? &black : single && color[0] >= 0.0f ? &white : nullptr;
         member->mMorphLoopTypes.DrawFace(member, member->GetLocalFrame(false), offset, scale,
                                          CurrentSceneDrawer().IsPicking() && !highlight, single, given,
-                                         type->mMorphOutline);
+                                         type->GetMorphOutline());
         return 1;
     }
     const Reciprocation rec{mMidRadius * mMidRadius};
@@ -450,7 +450,7 @@ int Poly::DrawMorphByTruncation(double t, double explodeScale)
     const FaceType* last = base.mFirstFaceType;
     while (last->mNextFaceType)
         last = last->mNextFaceType;
-    if (last->mMorphOutline.IsEmpty())
+    if (last->GetMorphOutline().IsEmpty())
     {
         for (const bool dual : {false, true})
         {

@@ -239,8 +239,8 @@ TEST_F(FaceVertOutlinesTest, ElementAtTheCentreOrTypeWithACoplanarMasterBuildsNo
         if (c.coplanarMaster)
             type->mCoplanarSource = master;
         // What an earlier build left in the clipped outline.
-        type->mMorphOutline.mOwnerKind = kOwnerKindFaces;
-        type->mMorphOutline.mLoopTypeCount = 2;
+        type->MorphOutline().mOwnerKind = kOwnerKindFaces;
+        type->MorphOutline().mLoopTypeCount = 2;
 
         face->BuildDrawLoops();
         face->BuildMorphLoops(1.0, 2.0);
@@ -248,7 +248,7 @@ TEST_F(FaceVertOutlinesTest, ElementAtTheCentreOrTypeWithACoplanarMasterBuildsNo
         EXPECT_EQ(face->mMorphLoopTypes.mLoopTypes, nullptr);
         EXPECT_FALSE(type->HasDrawDiagram());
         EXPECT_TRUE(type->mOutline.IsEmpty());
-        EXPECT_TRUE(type->mMorphOutline.IsEmpty());  // reset before returning
+        EXPECT_TRUE(type->GetMorphOutline().IsEmpty());  // reset before returning
         EXPECT_EQ(poly.mFlags & (Poly::kRecolorFaceDiagrams | Poly::kRecolorMorphDiagrams), 0u);
         if (c.inf)
         {
@@ -292,12 +292,12 @@ TEST_F(FaceVertOutlinesTest, CubeFaceClippedByTheScaledDualOctahedron)
         RingVert* ring = face->BuildMorphRing(c.a, c.b);
         if (c.area == 0.0)
         {
-            EXPECT_TRUE(type->mMorphOutline.IsEmpty());
+            EXPECT_TRUE(type->GetMorphOutline().IsEmpty());
             EXPECT_EQ(face->mMorphLoopTypes.mLoopTypes, nullptr);
             EXPECT_EQ(ring, nullptr);
             continue;
         }
-        const DiagramOutline& outline = type->mMorphOutline;
+        const DiagramOutline& outline = type->GetMorphOutline();
         ASSERT_EQ(outline.mLoopTypeCount, 1);
         ASSERT_NE(face->mMorphLoopTypes.mLoopTypes, nullptr);
         EXPECT_EQ(CountOf(face->mMorphLoopTypes.mLoopTypes[0], face), 1);

@@ -20,12 +20,12 @@ TEST_F(MorphOutlineTest, ANewMorphRatioDropsTheOutlinesOfTheMorph)
     const double ratio = GetSceneParameters().morphRatio;
 
     face->BuildMorphLoops(1.0, 2.0);
-    ASSERT_FALSE(face->mFaceType->mMorphOutline.IsEmpty());
+    ASSERT_FALSE(face->mFaceType->GetMorphOutline().IsEmpty());
     SetMorphRatio(ratio, false);
-    EXPECT_FALSE(face->mFaceType->mMorphOutline.IsEmpty());
+    EXPECT_FALSE(face->mFaceType->GetMorphOutline().IsEmpty());
 
     SetMorphRatio(ratio + 0.25, false);
-    EXPECT_TRUE(face->mFaceType->mMorphOutline.IsEmpty());
+    EXPECT_TRUE(face->mFaceType->GetMorphOutline().IsEmpty());
 }
 }  // namespace
 }  // namespace morph_outline_test
