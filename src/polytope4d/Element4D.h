@@ -170,11 +170,11 @@ public:
     // Creation order in its polytope: orders the ends of edges the same way every run.
     uint64_t mSerial = 0;
     int32_t mNumFaces = 0;
-    std::unique_ptr<Face4D*[]> mFaces;
+    VertSlots<Face4D*> mFaces;
     int32_t mNumEdges = 0;
-    std::unique_ptr<Edge4D*[]> mEdges;
+    VertSlots<Edge4D*> mEdges;
     int32_t mNumCells = 0;
-    std::unique_ptr<Cell4D*[]> mCells;
+    VertSlots<Cell4D*> mCells;
     float mOpacity = 1.0f;
     VertType4D* mType = nullptr;
     // The construction from a vertex figure's record of this vertex; that construction owns it.

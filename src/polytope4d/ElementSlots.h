@@ -108,3 +108,66 @@ T* MakeSlots(std::unique_ptr<T[]>& slots, size_t count)
     slots.reset(new (std::nothrow) T[std::max<size_t>(count, 1)]());
     return slots.get();
 }
+
+// A vertex's array of pointers to other elements: its own heap array, or a stretch of a table its
+// polytope holds for every vertex at once. The completion gathers all vertices' faces, edges and
+// cells in one table each, vertex by vertex: a heap array for each vertex then cost an allocation,
+// a copy and, on a virtual machine, a trap at each first write to the allocator's fresh small pages.
+// A stretch is never freed here; the polytope holds its table while any vertex may name it. Used
+// as the std::unique_ptr<T[]> it stands in for.
+template <class T>
+class VertSlots
+{
+public:
+    VertSlots() = default;
+    ~VertSlots() { FreeOwn(); }
+    VertSlots(const VertSlots&) = delete;
+    VertSlots& operator=(const VertSlots&) = delete;
+    VertSlots& operator=(std::unique_ptr<T[]>&& heapArray)
+    {
+        reset(heapArray.release());
+        return *this;
+    }
+
+    T* get() const { return mData; }
+    T& operator[](size_t i) const { return mData[i]; }
+    explicit operator bool() const { return mData != nullptr; }
+
+    void reset()
+    {
+        FreeOwn();
+        mData = nullptr;
+    }
+    // Takes over an array made with new[]; null leaves no slots.
+    void reset(T* heapArray)
+    {
+        FreeOwn();
+        mData = heapArray;
+        mOwn = true;
+    }
+    // Names a stretch of a table held elsewhere, which outlives it.
+    void Share(T* stretch)
+    {
+        FreeOwn();
+        mData = stretch;
+        mOwn = false;
+    }
+
+private:
+    void FreeOwn()
+    {
+        if (mOwn)
+            delete[] mData;
+        mOwn = false;
+    }
+
+    T* mData = nullptr;
+    bool mOwn = false;
+};
+
+template <class T>
+T* MakeSlots(VertSlots<T>& slots, size_t count)
+{
+    slots.reset(new (std::nothrow) T[std::max<size_t>(count, 1)]());
+    return slots.get();
+}

@@ -305,8 +305,17 @@ void Polytope4D::CreateVertexFaceLists()
         }
     });
     LargeVector<size_t> firstOfVert;
-    const LargeVector<Face4D*> vertFaces = GatherByNumber<Face4D>(faces, firstOfFace, corners, verts.size(), firstOfVert);
-    HandOutArrays(verts, firstOfVert, vertFaces, &Vert4D::mFaces, &Vert4D::mNumFaces);
+    LargeVector<Face4D*> vertFaces = GatherByNumber<Face4D>(faces, firstOfFace, corners, verts.size(), firstOfVert);
+    // Each vertex names its stretch of the gathered table, which the polytope keeps.
+    if (vertFaces.empty())
+        vertFaces.push_back(nullptr);
+    for (size_t v = 0; v < verts.size(); ++v)
+    {
+        Vert4D* vert = static_cast<Vert4D*>(verts[v]);
+        vert->mFaces.Share(vertFaces.data() + firstOfVert[v]);
+        vert->mNumFaces = int32_t(firstOfVert[v + 1] - firstOfVert[v]);
+    }
+    mVertFaceBlock.swap(vertFaces);
 }
 
 void Polytope4D::DeleteUnusedVertices()
@@ -520,7 +529,7 @@ void Polytope4D::FillCellVerts()
         nextOfVert[i + 1] = size_t(cellCounts[i]);
     for (size_t i = 1; i < nextOfVert.size(); ++i)
         nextOfVert[i] += nextOfVert[i - 1];
-    UninitLargeVector<Cell4D*> vertCells(total);
+    UninitLargeVector<Cell4D*> vertCells(std::max<size_t>(total, 1));
     for (const Run& run : runs)
     {
         size_t k = 0;
@@ -531,19 +540,14 @@ void Polytope4D::FillCellVerts()
                 vertCells[nextOfVert[run.verts[k]]++] = cell;
         }
     }
+    // Each vertex names its stretch of the table, which the polytope keeps. The fill left each
+    // vertex's cursor at the start of the next vertex's cells.
     for (Vert4D* vert : Verts(*this))
     {
         vert->mNumCells = cellCounts[size_t(vert->mIndex)];
-        vert->mCells.reset(NewSlots<Cell4D*>(vert->mNumCells));
-        if (!vert->mCells)
-        {
-            vert->mNumCells = 0;
-            continue;
-        }
-        // The fill left each vertex's cursor at the start of the next vertex's cells.
-        const auto end = vertCells.begin() + std::ptrdiff_t(nextOfVert[size_t(vert->mIndex)]);
-        std::copy(end - vert->mNumCells, end, vert->mCells.get());
+        vert->mCells.Share(vertCells.data() + nextOfVert[size_t(vert->mIndex)] - size_t(vert->mNumCells));
     }
+    mVertCellBlock.swap(vertCells);
 }
 
 namespace
@@ -807,19 +811,24 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides, bool hullCells, LargeVector<int
         }
     });
     mCurrentEdge = FirstEdge(*this);
+    // Every vertex's edges in one table, vertex after vertex, which the polytope keeps: each vertex
+    // names its stretch.
+    size_t vertEdgeCount = 0;
+    for (const int used : slotsUsed)
+        vertEdgeCount += size_t(used);
+    UninitLargeVector<Edge4D*> vertEdges(std::max<size_t>(vertEdgeCount, 1));
+    size_t vertEdgeAt = 0;
     for (Vert4D* vert : Verts(*this))
     {
         vert->mNumEdges = slotsUsed[size_t(vert->mIndex)];
-        vert->mEdges.reset(NewSlots<Edge4D*>(vert->mNumEdges));
-        if (!vert->mEdges)
-        {
-            vert->mNumEdges = 0;
-            continue;
-        }
+        Edge4D** stretch = vertEdges.data() + vertEdgeAt;
         const VertSlot* slots = vertSlots.data() + firstSlot[size_t(vert->mIndex)];
         for (int k = 0; k < vert->mNumEdges; ++k)
-            vert->mEdges[k] = made[slots[k].edge];
+            stretch[k] = made[slots[k].edge];
+        vert->mEdges.Share(stretch);
+        vertEdgeAt += size_t(vert->mNumEdges);
     }
+    mVertEdgeBlock.swap(vertEdges);
     // The sides of every edge gathered in one array, in the order the faces name them. Edge e's
     // cursor is start[e + 1], from where its sides begin on to where they end, which is where the
     // next edge's begin: the cursors end as the starts. Each face's cells are read as its sides

@@ -106,6 +106,9 @@ void Polytope4D::Clear()
     ListDeleteAll(mFirstFace, mLastFace);
     ListDeleteAll(mFirstEdge, mLastEdge);
     ListDeleteAll(mFirstVert, mLastVert);
+    LargeVector<Face4D*>().swap(mVertFaceBlock);
+    UninitLargeVector<Edge4D*>().swap(mVertEdgeBlock);
+    UninitLargeVector<Cell4D*>().swap(mVertCellBlock);
     DeleteTypeList(mFirstVertType, mLastVertType, mVertTypePool);
     DeleteTypeList(mFirstEdgeType, mLastEdgeType, mEdgeTypePool);
     DeleteTypeList(mFirstFaceType, mLastFaceType, mFaceTypePool);

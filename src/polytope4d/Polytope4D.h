@@ -471,6 +471,12 @@ private:
     TypePool4D<EdgeType4D> mEdgeTypePool;
     TypePool4D<FaceType4D> mFaceTypePool;
     TypePool4D<CellType4D> mCellTypePool;
+    // The completion's tables of every vertex's faces, edges and cells, vertex after vertex, whose
+    // stretches the vertices' arrays name. Each is replaced only by a step that gives every vertex
+    // its array of that kind anew.
+    LargeVector<Face4D*> mVertFaceBlock;
+    UninitLargeVector<Edge4D*> mVertEdgeBlock;
+    UninitLargeVector<Cell4D*> mVertCellBlock;
 
     std::vector<Element4D*> mIndexArrays[4];
 };

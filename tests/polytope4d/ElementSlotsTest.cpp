@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace
@@ -131,5 +132,72 @@ TEST(ElementSlotsTest, FacesAndCellsGrowPastTheirRecordsRoom)
     ASSERT_EQ(cell->mNumFaces, 9);
     for (int k = 0; k < 9; ++k)
         EXPECT_EQ(cell->mFaces[size_t(k)], faces[size_t(k)]);
+}
+
+// A vertex's array passes between stretches of a table its polytope holds and arrays of its own,
+// in any order: a stretch is read in place and left to its table, never freed with the vertex nor
+// when the vertex takes another array (freeing a stretch, which is no block of its own, aborts).
+TEST(ElementSlotsTest, VertexArraysLeaveSharedStretchesToTheirTable)
+{
+    enum class Take
+    {
+        kStretch,      // the stretch from slot 2 of the table
+        kOwnArray,     // a heap array of its own
+        kMovedArray,   // a heap array moved in from a unique_ptr
+        kNone,
+    };
+    const std::vector<std::vector<Take>> cases = {
+        {Take::kStretch},
+        {Take::kStretch, Take::kStretch},
+        {Take::kStretch, Take::kOwnArray},
+        {Take::kOwnArray, Take::kStretch},
+        {Take::kStretch, Take::kMovedArray, Take::kStretch},
+        {Take::kMovedArray, Take::kNone, Take::kStretch},
+        {Take::kStretch, Take::kNone},
+    };
+    std::vector<int*> table(6);
+    for (size_t k = 0; k < table.size(); ++k)
+        table[k] = Mark(k);
+    for (size_t c = 0; c < cases.size(); ++c)
+    {
+        SCOPED_TRACE(c);
+        {
+            VertSlots<int*> slots;
+            for (const Take take : cases[c])
+            {
+                if (take == Take::kStretch)
+                {
+                    slots.Share(table.data() + 2);
+                    EXPECT_EQ(slots.get(), table.data() + 2);
+                    EXPECT_EQ(slots[1], Mark(3));
+                }
+                else if (take == Take::kOwnArray)
+                {
+                    ASSERT_NE(MakeSlots(slots, 3), nullptr);
+                    EXPECT_EQ(slots[2], nullptr);
+                    slots[2] = Mark(9);
+                    EXPECT_EQ(slots[2], Mark(9));
+                }
+                else if (take == Take::kMovedArray)
+                {
+                    std::unique_ptr<int*[]> own(new int*[2]());
+                    int** address = own.get();
+                    own[1] = Mark(7);
+                    slots = std::move(own);
+                    EXPECT_EQ(own, nullptr);
+                    EXPECT_EQ(slots.get(), address);
+                    EXPECT_EQ(slots[1], Mark(7));
+                }
+                else
+                {
+                    slots.reset();
+                    EXPECT_FALSE(slots);
+                }
+            }
+        }
+        // The table is untouched by the slots that named it.
+        for (size_t k = 0; k < table.size(); ++k)
+            EXPECT_EQ(table[k], Mark(k));
+    }
 }
 }  // namespace

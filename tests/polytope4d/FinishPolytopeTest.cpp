@@ -945,6 +945,71 @@ TEST_F(FinishPolytopeTest, FinishingAgainMakesTheEdgesAnew)
     EXPECT_NEAR(p->mVolume, 1.0, 1e-12);
 }
 
+// Each vertex's faces, edges and cells are those that hold it, each once, in the numbers its vertex
+// figure gives, after every finish: a finish again gives every vertex its arrays anew and drops
+// the tables the last one made.
+TEST_F(FinishPolytopeTest, EveryFinishGivesEachVertexTheElementsThatHoldIt)
+{
+    std::vector<Vec4D> tesseract;
+    for (int k = 0; k < 16; ++k)
+        tesseract.push_back({k & 1 ? 0.5 : -0.5, k & 2 ? 0.5 : -0.5, k & 4 ? 0.5 : -0.5, k & 8 ? 0.5 : -0.5});
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec4D> points;
+        int edges, faces, cells;  // at each vertex: its vertex figure's vertices, edges and faces
+    };
+    const Case cases[] = {
+        {"tesseract", tesseract, 4, 6, 4},         // tetrahedron
+        {"24-cell", Verts24Cell(), 8, 12, 6},      // cube
+        {"600-cell", Verts600Cell(), 12, 30, 20},  // icosahedron
+        {"120-cell", Verts120Cell(), 4, 6, 4},     // tetrahedron
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedServices scripted;
+        Polytope4D p;
+        for (const Vec4D& v : c.points)
+            p.NewVert(&v);
+        ASSERT_TRUE(p.CreateConvexHull());
+        for (int finish = 1; finish <= 3; ++finish)
+        {
+            SCOPED_TRACE(finish);
+            ASSERT_TRUE(p.FinishPolytope());
+            ASSERT_EQ(p.mNumVerts, int(c.points.size()));
+            std::map<const Vert4D*, std::set<const void*>> edgesOf, facesOf, cellsOf;
+            for (const Edge4D* edge : ListOf<Edge4D>(p.mFirstEdge))
+            {
+                edgesOf[edge->mVerts[0]].insert(edge);
+                edgesOf[edge->mVerts[1]].insert(edge);
+            }
+            for (const Face4D* face : ListOf<Face4D>(p.mFirstFace))
+            {
+                for (int k = 0; k < face->mNumSides; ++k)
+                    facesOf[face->mVerts[k]].insert(face);
+            }
+            for (const Cell4D* cell : ListOf<Cell4D>(p.mFirstCell))
+            {
+                for (int k = 0; k < cell->mNumVerts; ++k)
+                    cellsOf[cell->mVerts[k]].insert(cell);
+            }
+            for (const Vert4D* vert : ListOf<Vert4D>(p.mFirstVert))
+            {
+                ASSERT_EQ(vert->mNumEdges, c.edges);
+                ASSERT_EQ(vert->mNumFaces, c.faces);
+                ASSERT_EQ(vert->mNumCells, c.cells);
+                const std::set<const void*> edges(vert->mEdges.get(), vert->mEdges.get() + vert->mNumEdges);
+                const std::set<const void*> faces(vert->mFaces.get(), vert->mFaces.get() + vert->mNumFaces);
+                const std::set<const void*> cells(vert->mCells.get(), vert->mCells.get() + vert->mNumCells);
+                EXPECT_EQ(edges, edgesOf[vert]);
+                EXPECT_EQ(faces, facesOf[vert]);
+                EXPECT_EQ(cells, cellsOf[vert]);
+            }
+        }
+    }
+}
+
 TEST_F(FinishPolytopeTest, RarestMemberLooksAlongTheRarerKind)
 {
     ScopedScriptedServices scripted;
