@@ -38,9 +38,9 @@ void RunOnOwnThreads(size_t jobs, const std::function<void(size_t)>& job)
 }
 
 // Threads kept for the process's life: a model's making runs dozens of passes, and making and
-// joining threads for each cost a tenth of all the work. One pass at a time uses them; a pass that
-// finds them busy (a pass inside a pass, or one on another thread) makes threads of its own, so
-// no pass ever waits for another.
+// joining threads for each cost a tenth of all the work. One pass at a time uses a pool; a pass
+// that finds it busy (a pass inside a pass, or one on another thread) tries the next, and makes
+// threads of its own only when all are busy, so no pass ever waits for another.
 class WorkPool
 {
 public:
@@ -129,12 +129,12 @@ private:
     std::atomic<size_t> mNext{0};
 };
 
-// Never destroyed: its threads wait on it until the process ends, and a destructor at exit would
-// have to wake and join them.
-WorkPool& Pool()
+// Never destroyed: their threads wait on them until the process ends, and a destructor at exit
+// would have to wake and join them.
+WorkPool& Pool(size_t index)
 {
-    static WorkPool* pool = new WorkPool;
-    return *pool;
+    static WorkPool* pools = new WorkPool[kWorkPools];
+    return pools[index];
 }
 
 void RunWorkJobs(size_t jobs, const std::function<void(size_t)>& job)
@@ -145,8 +145,15 @@ void RunWorkJobs(size_t jobs, const std::function<void(size_t)>& job)
             job(0);
         return;
     }
-    if (!Pool().TryRun(jobs, job))
-        RunOnOwnThreads(jobs, job);
+    // A model's making runs passes on threads beside its main one too (its vertices' and edges'
+    // steps): with one pool those made and joined threads of their own for every pass, dozens for
+    // a geodesic sphere, at up to a millisecond or two of processor time each on a virtual machine.
+    for (size_t p = 0; p < kWorkPools; ++p)
+    {
+        if (Pool(p).TryRun(jobs, job))
+            return;
+    }
+    RunOnOwnThreads(jobs, job);
 }
 
 // The cores this process may run on: a machine's count overstates them under an affinity mask (a

@@ -11,6 +11,11 @@
 // Past four threads the passes gained little on a machine that other programs share.
 constexpr size_t kMaxWorkThreads = 4;
 
+// Passes at once that run on threads kept from earlier passes: one on the calling thread and those
+// on a few threads beside it, each perhaps inside a pass of its own. A pass beyond them makes and
+// joins threads of its own.
+constexpr size_t kWorkPools = 4;
+
 // The threads a pass may use at most: kMaxWorkThreads, or fewer where the process may run on fewer
 // cores (its affinity mask, not the machine's count).
 size_t WorkThreadsAvailable();

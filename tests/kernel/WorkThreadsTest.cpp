@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -141,6 +142,105 @@ TEST(WorkThreads, PassesReuseTheThreadsOfEarlierPasses)
         ExpectEachOnce(seen, 4);
     }
     EXPECT_LE(numbers.size(), kMaxWorkThreads);
+}
+
+TEST(WorkThreads, PassesThatFindThePoolBusyReuseThreadsToo)
+{
+    // While an outer pass holds the kept threads, passes run inside its jobs (two at once) or on a
+    // thread beside it. Each makes four jobs whatever the cores; round after round they must run on
+    // the same few threads, not on three new ones each.
+    enum class Where
+    {
+        kInsideJobs,
+        kOnThreadBeside,
+    };
+    const Where kCases[] = {Where::kInsideJobs, Where::kOnThreadBeside};
+    constexpr int kRounds = 20;
+    for (const Where where : kCases)
+    {
+        SCOPED_TRACE(where == Where::kInsideJobs ? "inside the jobs of a pass" : "on a thread beside a pass");
+        std::mutex mutex;
+        std::set<int> numbers;
+        int wholeInner = 0;
+        const auto innerPass = [&] {
+            Seen seen(4);
+            // Each job holds its batch until all four are taken: four threads, the calling one among
+            // them, so a pass's new threads would each be counted.
+            std::mutex takenMutex;
+            std::condition_variable allTaken;
+            int taken = 0;
+            RunInBatches(4, 1, 4, [&](size_t begin, size_t end) {
+                seen.Record(begin, end, 4);
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    numbers.insert(ThreadNumber());
+                }
+                std::unique_lock<std::mutex> lock(takenMutex);
+                if (++taken == 4)
+                    allTaken.notify_all();
+                allTaken.wait(lock, [&] { return taken == 4; });
+            });
+            bool once = seen.hits[4].load() == 0;
+            for (size_t i = 0; i < 4; ++i)
+                once = once && seen.hits[i].load() == 1;
+            std::lock_guard<std::mutex> lock(mutex);
+            wholeInner += once ? 1 : 0;
+        };
+        // The thread beside takes one pass a round, started by the outer pass's first job, which
+        // waits for it to end: the outer pass holds its threads all the while.
+        std::mutex besideMutex;
+        std::condition_variable besideWake;
+        int besideAsked = 0, besideDone = 0;
+        bool besideStop = false;
+        std::thread beside;
+        if (where == Where::kOnThreadBeside)
+        {
+            beside = std::thread([&] {
+                std::unique_lock<std::mutex> lock(besideMutex);
+                for (;;)
+                {
+                    besideWake.wait(lock, [&] { return besideStop || besideAsked > besideDone; });
+                    if (besideStop)
+                        return;
+                    lock.unlock();
+                    innerPass();
+                    lock.lock();
+                    ++besideDone;
+                    besideWake.notify_all();
+                }
+            });
+        }
+        for (int round = 0; round < kRounds; ++round)
+        {
+            RunInBatches(2, 1, 2, [&](size_t begin, size_t end) {
+                for (size_t i = begin; i < end; ++i)
+                {
+                    if (where == Where::kInsideJobs)
+                        innerPass();
+                    else if (i == 0)
+                    {
+                        std::unique_lock<std::mutex> lock(besideMutex);
+                        ++besideAsked;
+                        besideWake.notify_all();
+                        besideWake.wait(lock, [&] { return besideDone == besideAsked; });
+                    }
+                }
+            });
+        }
+        if (beside.joinable())
+        {
+            {
+                std::lock_guard<std::mutex> lock(besideMutex);
+                besideStop = true;
+            }
+            besideWake.notify_all();
+            beside.join();
+        }
+        EXPECT_EQ(wholeInner, where == Where::kInsideJobs ? 2 * kRounds : kRounds);
+        // The outer pass's threads, the thread beside, and a pool's threads for each inner pass
+        // at once; new threads every round would come to three a pass, sixty at least.
+        EXPECT_LE(numbers.size(), 2 + kWorkPools * (kMaxWorkThreads - 1));
+    }
 }
 
 TEST(WorkThreads, PassesInsidePassesRunEachItemOnce)
