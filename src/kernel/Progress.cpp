@@ -38,6 +38,7 @@ struct ProgressState
 
 ProgressState gProgress;
 int gPaneFrames = 0;
+int gModelWriters = 0;
 unsigned gCancelCount = 0;
 
 int64_t NowMs()
@@ -337,4 +338,19 @@ PaneFrameScope::~PaneFrameScope()
 bool IsDrawingPaneFrame()
 {
     return gPaneFrames > 0;
+}
+
+ModelWriteScope::ModelWriteScope()
+{
+    ++gModelWriters;
+}
+
+ModelWriteScope::~ModelWriteScope()
+{
+    --gModelWriters;
+}
+
+bool IsModelBeingWritten()
+{
+    return gModelWriters > 0;
 }

@@ -92,6 +92,19 @@ private:
 };
 bool IsDrawingPaneFrame();
 
+// Threads beside the main one writing the model: the progress window may still be pumped between
+// the main thread's own passes, but a pane's paint it lets through is owed, not drawn from elements
+// half written. Set and read on the main thread; scopes nest.
+class ModelWriteScope
+{
+public:
+    ModelWriteScope();
+    ~ModelWriteScope();
+    ModelWriteScope(const ModelWriteScope&) = delete;
+    ModelWriteScope& operator=(const ModelWriteScope&) = delete;
+};
+bool IsModelBeingWritten();
+
 // The clock progress measures with: milliseconds of a monotonic wall clock, so that waiting (for
 // the disk, for the user) counts. Tests install their own; null restores the steady clock.
 using ProgressClock = int64_t (*)();

@@ -833,16 +833,21 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         }
     }
 
+    // Each of the faces' steps takes a second or more on a model of 10^5 faces: the window answers
+    // between them, its paints owed while the other thread links the vertices' types.
+    std::optional<ModelWriteScope> vertsWritten;
+    if (vertThread.joinable())
+        vertsWritten.emplace();
     DebugTrace("Create base faces\n");
     CreateTypesById(*this, mFaces, false, given ? &faceGroups : nullptr);
+    KeepProgressAnswering();
     DebugTrace("SortFaceTypes by face\n");
     SortFaceTypes(faceSide.mFirstFaceType, faceSide.mLastFaceType, CompareFaceTypesByFirstFace);
     FindCoplanarFaces(mFaces, given ? faceSide.mFirstFaceType : nullptr);
+    KeepProgressAnswering();
     DebugTrace("Check for coplanar face types\n");
     FindCoplanarMasters(faceSide, given);
-    // The window is not pumped while the other thread still links the vertices' types.
-    if (!vertThread.joinable())
-        KeepProgressAnswering();
+    KeepProgressAnswering();
     DebugTrace("SortFaceTypes\n");
     SortFaceTypes(faceSide.mFirstFaceType, faceSide.mLastFaceType, CompareFaceTypes);
     if (FaceType* firstType = faceSide.mFirstFaceType)
@@ -857,6 +862,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         vertThread.join();
     else
         findVertTypes();
+    vertsWritten.reset();
     KeepProgressAnswering();
 
     // The tables of the types' members, when the steps for a given group made them.
@@ -987,9 +993,13 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         }
         if (vertThread.joinable())
         {
+            const ModelWriteScope written;
             faceFrames();
+            KeepProgressAnswering();
             faceMirrors();
+            KeepProgressAnswering();
             ParallelForEachReadingCorners(mFaces, centroid(faceAreas, &faceAngles, &faceWindings));
+            KeepProgressAnswering();
             vertThread.join();
             facesMeasured = vertsMeasured = vertDensities = true;
             InternalErrorsKept::Report(vertErrors);
@@ -1052,11 +1062,11 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
             // No thread to be had: the edges are made below.
         }
     }
-    // A paint the window lets through would draw the edges the other thread is writing.
-    const auto keepAnswering = [&edgeThread] {
-        if (!edgeThread.joinable())
-            KeepProgressAnswering();
-    };
+    // A paint the window lets through would draw the edges the other thread is writing: it is owed.
+    std::optional<ModelWriteScope> edgesWritten;
+    if (edgeThread.joinable())
+        edgesWritten.emplace();
+    const auto keepAnswering = [] { KeepProgressAnswering(); };
     if (!findParts)
         partsFound.count_down();
     if (findParts)
@@ -1096,6 +1106,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     if (edgeThread.joinable())
     {
         edgeThread.join();
+        edgesWritten.reset();
         KeepProgressAnswering();
     }
     else

@@ -181,6 +181,8 @@ public:
             std::vector<uint8_t> idDone(ids.size(), 0);
             for (size_t i = 0; i < ids.size(); ++i)
             {
+                if ((i & kVertsPerAnswer) == kVertsPerAnswer && Cancelled())
+                    return false;
                 if (skipped[i] || idDone[size_t(ids[i])])
                     continue;
                 SimpleVert* r = &mModel.mVerts[int(i)];
@@ -196,8 +198,14 @@ public:
         }
         SortByPosition();
         bool ok = true;
+        size_t walked = 0;
         for (SimpleVert* r : mSorted)
         {
+            if ((++walked & kVertsPerAnswer) == kVertsPerAnswer && Cancelled())
+            {
+                ok = false;
+                break;
+            }
             if (r->mFlags & (E::kDone | E::kTemp))
                 continue;
             if (!Maps(*r, m))
@@ -370,6 +378,11 @@ public:
         if (mCancel)
             (*mCancel)();
     }
+
+    // The check answers the window one call in many: within a test that walks a big model's
+    // vertices (seconds at 10^5) it is asked every few hundred of them.
+    static constexpr size_t kVertsPerAnswer = 255;
+    bool Cancelled() { return mCancel && (*mCancel)(); }
 
     // False when the mirror of unit normal n would move a fixed point by more than a match allows
     // (each coordinate within kTol, so at most sqrt(3)/2 kTol along n): Test would fail too.

@@ -312,10 +312,11 @@ bool OpenGLView::RenderOffscreen(OffscreenBitmap& bitmap, int w, int h, int s)
 
 void OpenGLView::OnDraw()
 {
-    if (gDrawing)
+    if (gDrawing || IsModelBeingWritten())
     {
-        // Another pane's frame is under way and let the events run (a build with its progress):
-        // this pane's paint was spent for nothing, so it is drawn once that frame is done.
+        // Another pane's frame is under way and let the events run (a build with its progress), or
+        // the model is being written on other threads: this pane's paint was spent for nothing, so
+        // it is drawn once that frame is done (or the model's refresh).
         if (!mOffscreen && !IsPrinting())
             mFrameOwed = true;
         return;

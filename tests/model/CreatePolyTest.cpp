@@ -16,6 +16,7 @@
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
 #include "model/Edge.h"
+#include "model/ElemList.h"
 #include "model/Face.h"
 #include "model/FaceType.h"
 #include "model/FaceTypePreparation.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -495,6 +497,62 @@ TEST_F(CreatePolyTest, ACancelWhileTheSymmetryIsSoughtLeavesThePreviousModel)
     EXPECT_EQ(poly.mFaces.mCount, 2 * n);
     ASSERT_TRUE(poly.GetSymGroup());
     EXPECT_EQ(poly.GetSymGroup()->mOrder, 2 * n);
+}
+
+// On a big model the analysis runs steps on threads beside the main one. The window still answers
+// between the main thread's own steps then (a pane's paint it lets through waits), and a Cancel
+// pressed meanwhile is answered once the model stands.
+TEST_F(CreatePolyTest, ABigModelsAnalysisAnswersTheWindowWhileOtherThreadsWriteIt)
+{
+    const int pairs = 10000;
+    if (ElemList::PartsFor(size_t(2 * pairs)) < 2)
+        GTEST_SKIP() << "the analysis runs on one thread here";
+    // Points on a sphere and their images in x = 0: one mirror, so the group is given to the analysis.
+    std::mt19937 rng(3);
+    std::normal_distribution<double> normal;
+    auto points = std::make_unique<SimplePoly>(2 * pairs, 0);
+    for (int i = 0; i < pairs;)
+    {
+        Vec3D v{std::fabs(normal(rng)), normal(rng), normal(rng)};
+        if (!Vec3Normalize(v) || v.x < 0.02)
+            continue;
+        points->mVerts[2 * i].SetPos(v);
+        points->mVerts[2 * i + 1].SetPos(Vec3D{-v.x, v.y, v.z});
+        ++i;
+    }
+    const ProgressClock previous = SetProgressClock(FakeClock);
+    int firstWhileWritten = -1;
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel ? "cancelled" : "answered");
+        ScopedScriptedServices scripted;
+        int whileWritten = 0;
+        scripted.services.onPump = [&] {
+            if (!IsModelBeingWritten())
+                return;
+            if (whileWritten++ == 0 && !cancel)
+                firstWhileWritten = scripted.services.progressPumps;
+        };
+        if (cancel)
+            scripted.services.cancelAtPump = firstWhileWritten;
+        auto hull = CreateConvexHull(points.get(), 0);
+        ASSERT_TRUE(hull);
+        Poly poly;
+        ProgressScope progress;
+        ASSERT_TRUE(CreatePoly(hull.get(), &poly, false, true));
+        EXPECT_FALSE(IsModelBeingWritten());
+        EXPECT_EQ(poly.mVerts.mCount, 2 * pairs);
+        ASSERT_TRUE(poly.GetSymGroup());
+        EXPECT_EQ(poly.GetSymGroup()->mReflection, SymGroup::kHorizontal);
+        if (!cancel)
+        {
+            EXPECT_GE(whileWritten, 3);
+        }
+        // The Cancel was held, not dropped: the caller's next report answers it.
+        EXPECT_EQ(ShowProgress(kProgressKeepAlive), !cancel);
+        EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+    }
+    SetProgressClock(previous);
 }
 
 namespace

@@ -1,6 +1,8 @@
 #include "SolidModels.h"
 #include "SolidPoints.h"
 #include "SymmetryChecks.h"
+#include "kernel/Progress.h"
+#include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "model/ConvexHull.h"
 #include "model/Reflections.h"
@@ -334,5 +336,54 @@ TEST(ReflectionsTest, LayersOfStacksBecomeTypesByColour)
     EXPECT_EQ(f[2].mNextOfType, &f[1]);
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(f[i].mFlags & E::kDone);
+}
+
+// The test of a mirror or the centre walks every vertex of the model: on a big one that takes
+// seconds, and the progress window answers within it, its Cancel ending the search.
+TEST(ReflectionsTest, ATestOverManyVerticesAnswersTheWindowAndItsCancel)
+{
+    // Points on a sphere and their images in x = 0.
+    std::mt19937 rng(5);
+    std::normal_distribution<double> normal;
+    std::vector<Vec3D> points;
+    while (points.size() < 40000)
+    {
+        Vec3D v{std::fabs(normal(rng)), normal(rng), normal(rng)};
+        if (Vec3Normalize(v) && v.x > 0.02)
+        {
+            points.push_back(v);
+            points.push_back({-v.x, v.y, v.z});
+        }
+    }
+    Prepared p = Prepare(points);
+    ASSERT_GE(p.model->mNumVerts, 40000);
+    static int64_t now = 0;
+    const ProgressClock previous = SetProgressClock([] { return now += 10000; });
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel ? "cancelled" : "answered");
+        ScopedScriptedServices scripted;
+        ProgressScope progress;
+        ASSERT_TRUE(ShowProgress(0.0));
+        const int before = scripted.services.progressPumps;
+        if (cancel)
+            scripted.services.cancelAtPump = before;
+        ProgressCancelCheck check;
+        auto group = SymGroup::Create(SymGroup::kNoSymmetry);
+        const bool found = FindReflections(*p.model, *group, p.hull.get(), &check);
+        EXPECT_EQ(found, !cancel);
+        EXPECT_EQ(check.Seen(), cancel);
+        if (cancel)
+        {
+            EXPECT_EQ(scripted.services.progressPumps, before + 1);
+        }
+        else
+        {
+            EXPECT_EQ(group->mReflection, SymGroup::kHorizontal);
+            // Once for every 16,384 vertices walked, about.
+            EXPECT_GE(scripted.services.progressPumps - before, 2);
+        }
+    }
+    SetProgressClock(previous);
 }
 }  // namespace reflections_test

@@ -1,6 +1,7 @@
 #include "RenderTestView.h"
 
 #include "kernel/Messages.h"
+#include "kernel/Progress.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/ScriptedServices.h"
 #include "platform/GLCanvasWindow.h"
@@ -548,6 +549,22 @@ TEST_F(OpenGLViewTest, ViewsCanDrawWithoutGL)
         return mView->scenes > scenes;
     }));
     EXPECT_FALSE(mView->EnableOpenGL(true, false));  // GL on, printing without it
+}
+
+// While other threads write the model, a paint the progress window lets through must not read it:
+// the frame is owed, and drawn once the writing is over.
+TEST_F(OpenGLViewTest, APaintWhileTheModelIsWrittenIsOwedNotDrawn)
+{
+    const int before = mView->scenes;
+    {
+        const ModelWriteScope writing;
+        const ModelWriteScope nested;
+        mView->OnDraw();
+        EXPECT_EQ(mView->scenes, before);
+    }
+    EXPECT_FALSE(IsModelBeingWritten());
+    mView->OnDraw();
+    EXPECT_EQ(mView->scenes, before + 1);
 }
 
 TEST(GLSelection, NamesPackTypeAndIndex)
