@@ -1,6 +1,7 @@
 #include "render/GLContextState.h"
 
 #include "kernel/Messages.h"
+#include "platform/GLCanvasWindow.h"
 #include "render/OpenGLView.h"
 
 #include <GL/gl.h>
@@ -153,4 +154,14 @@ void PrepareCoplanarStencil(int step)
         break;
     }
     CheckGLError("PrepareCoplanarStencil");
+}
+
+bool SetWindowRasterPos(double x, double y, double z)
+{
+    using WindowPosProc = void (*)(double, double, double);
+    static const auto windowPos = reinterpret_cast<WindowPosProc>(GLCanvasWindow::GetProcAddress("glWindowPos3d"));
+    if (!windowPos)
+        return false;
+    windowPos(x, y, z);
+    return true;
 }

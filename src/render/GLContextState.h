@@ -28,6 +28,12 @@ float PolygonOffsetUnitsForDepth(int depthBits);
 // The depth precision from what 32-bit depth values 2^20, 2^12 and 2^4 read back as.
 int DepthBitsFromProbe(unsigned read20, unsigned read12, unsigned read4);
 
+// Puts the raster position at window pixel (x, y), z of the depth range (0 near, 1 far), straight in
+// window coordinates: a software driver serves glRasterPos through the vertex path, with a vertex
+// program and buffers of its own in every context that sets one. False where the driver has no such
+// call (before GL 1.4); the caller then sets the position through glRasterPos.
+bool SetWindowRasterPos(double x, double y, double z);
+
 // Program-wide GL state.
 extern int gDepthBits;              // -1 until a context reports its depth bits
 extern int gStencilBits;            // -1 until a context reports its stencil bits

@@ -69,7 +69,8 @@ const char kLowColorText[] =
 // One depth pixel at the window's corner written and read back.
 unsigned ProbeDepthBits(unsigned value)
 {
-    glRasterPos2i(0, 0);
+    if (!SetWindowRasterPos(0.0, 0.0, 0.0))
+        glRasterPos2i(0, 0);
     glDrawPixels(1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &value);
     unsigned read = 0;
     glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &read);

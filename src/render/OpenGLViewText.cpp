@@ -8,6 +8,7 @@
 #include "platform/GLCanvasWindow.h"
 #include "render/DrawPrimitives.h"
 #include "render/FontCache.h"
+#include "render/GLContextState.h"
 #include "render/GLFont.h"
 #include "render/ImmediatePrimitives.h"
 #include "render/RasterText.h"
@@ -31,6 +32,38 @@ int RoundedInt(double v)
 void MoveRaster(float dx, float dy)
 {
     glBitmap(0, 0, 0.0f, 0.0f, dx, dy, nullptr);
+}
+
+// The lines of the text from the raster position down, each centred on it or starting there.
+void DrawLinesFromRaster(const OpenGLView& view, const char* text, bool centred)
+{
+    const std::vector<std::string> lines = SplitTextLines(ToLatin1(text).c_str());
+    const float height = float(view.GetTextHeight());
+    // The offsets are whole pixels, whatever the projection: moving the raster position keeps them so.
+    if (centred)
+        MoveRaster(0.0f, height * float(lines.size()) / 2.0f - height);
+    for (const std::string& line : lines)
+    {
+        const float width = float(view.MeasureLine(line));
+        const float shift = centred ? -std::floor(width / 2.0f) : 0.0f;
+        MoveRaster(shift, 0.0f);
+        CallRasterLists(line);
+        MoveRaster(-shift - width, -height);
+    }
+}
+
+// Puts the raster position at pixel (x, y) of a projection of w by h pixels over the viewport, at
+// its middle depth, as glRasterPos would but in window coordinates where the driver can. False where
+// the pixel lies outside, where a raster position would be invalid and its text not drawn.
+bool SetRasterToPanePixel(double x, double y, int w, int h)
+{
+    if (x < 0.0 || x > w || y < 0.0 || y > h || w <= 0 || h <= 0)
+        return false;
+    GLint viewport[4] = {0, 0, w, h};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (!SetWindowRasterPos(viewport[0] + x * viewport[2] / w, viewport[1] + y * viewport[3] / h, 0.5))
+        glRasterPos2d(x, y);
+    return true;
 }
 }  // namespace
 
@@ -66,20 +99,8 @@ void OpenGLView::DrawTextAt(const char* text, double x, double y, bool centred)
 {
     if (!text || !*text || !IsRasterTextEnabled())
         return;
-    const std::vector<std::string> lines = SplitTextLines(ToLatin1(text).c_str());
-    const float height = float(GetTextHeight());
     glRasterPos2d(x, y);
-    // The offsets are whole pixels, whatever the projection: moving the raster position keeps them so.
-    if (centred)
-        MoveRaster(0.0f, height * float(lines.size()) / 2.0f - height);
-    for (const std::string& line : lines)
-    {
-        const float width = float(MeasureLine(line));
-        const float shift = centred ? -std::floor(width / 2.0f) : 0.0f;
-        MoveRaster(shift, 0.0f);
-        CallRasterLists(line);
-        MoveRaster(-shift - width, -height);
-    }
+    DrawLinesFromRaster(*this, text, centred);
 }
 
 void OpenGLView::DrawTextAtPoint(const char* text, const Vec2D& point, int flags)
@@ -117,7 +138,8 @@ ViewTextBox OpenGLView::DrawTextBox(const char* text, double x, double y, const 
     SetColor4f(1.0f - color[0], 1.0f - color[1], 1.0f - color[2], alpha);
     PrimitiveRect(box.left, box.top, box.right, box.bottom);
     SetColor3f(color[0], color[1], color[2]);
-    DrawTextAt(text, x, y, false);
+    if (SetRasterToPanePixel(x, y, w, h))
+        DrawLinesFromRaster(*this, text, false);
     SetBlendMode(blend);
     glDepthFunc(GL_LEQUAL);
     SetLighting(lighting);

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 namespace
@@ -51,46 +52,58 @@ std::string FindSansFont()
     return file;
 }
 
-// The FreeType face, opened once per run and closed at exit.
-class FontFace
+// The FreeType library and the font's file, found once per run. A face is opened for each font made
+// and closed once its glyphs are read: an open face keeps its file mapped, and the toolkit maps the
+// same file for its own text.
+class FontFile
 {
 public:
-    FontFace()
+    FontFile()
     {
-        const std::string file = FindSansFont();
-        if (file.empty() || FT_Init_FreeType(&mLibrary))
+        mFile = FindSansFont();
+        if (mFile.empty() || FT_Init_FreeType(&mLibrary))
         {
             DebugTrace("No font for raster text\n");
             mLibrary = nullptr;
-            return;
-        }
-        if (FT_New_Face(mLibrary, file.c_str(), 0, &mFace))
-        {
-            DebugTrace("No font for raster text: %s\n", file.c_str());
-            mFace = nullptr;
         }
     }
-    ~FontFace()
+    ~FontFile()
     {
-        if (mFace)
-            FT_Done_Face(mFace);
         if (mLibrary)
             FT_Done_FreeType(mLibrary);
     }
-    FontFace(const FontFace&) = delete;
-    FontFace& operator=(const FontFace&) = delete;
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
 
-    FT_Face Get() const { return mFace; }
+    // Null when there is no font.
+    FT_Face Open() const
+    {
+        FT_Face face = nullptr;
+        if (!mLibrary)
+            return nullptr;
+        if (FT_New_Face(mLibrary, mFile.c_str(), 0, &face))
+        {
+            DebugTrace("No font for raster text: %s\n", mFile.c_str());
+            return nullptr;
+        }
+        return face;
+    }
 
 private:
+    std::string mFile;
     FT_Library mLibrary = nullptr;
-    FT_Face mFace = nullptr;
 };
 
-FT_Face Face()
+struct FaceCloser
 {
-    static FontFace face;
-    return face.Get();
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using OpenFace = std::unique_ptr<FT_FaceRec_, FaceCloser>;
+
+OpenFace OpenSansFace()
+{
+    static FontFile file;
+    return OpenFace(file.Open());
 }
 
 int GuiPixelHeight()
@@ -100,11 +113,12 @@ int GuiPixelHeight()
     return pixels > 0 ? pixels : 13;
 }
 
-// A glyph's set pixels as runs along its rows, in pixels from its origin on the baseline, and its
+// A glyph's set pixels as rectangles, each a run along a row and the same run in the rows below it,
+// in pixels from its origin on the baseline (rows from bottom up to, not including, top), and its
 // advance.
 struct GlyphRun
 {
-    short left, right, row;
+    short left, right, bottom, top;
 };
 struct GlyphShape
 {
@@ -132,12 +146,15 @@ GlyphShape BuildGlyph(FT_Face face, unsigned base, unsigned code)
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
         const int width = int(bitmap.width), height = int(bitmap.rows);
-        // FreeType's rows run top down, the window's bottom up.
+        // FreeType's rows run top down, the window's bottom up. A run under one of the same span
+        // in the row above lengthens that one: a stem is one rectangle, not one a row.
+        std::vector<size_t> above, here;
         for (int r = 0; r < height; ++r)
         {
             const unsigned char* bits = bitmap.buffer + std::ptrdiff_t(r) * bitmap.pitch;
             const auto set = [bits](int i) { return (bits[i / 8] >> (7 - i % 8)) & 1; };
             const short row = short(slot->bitmap_top - 1 - r);
+            here.clear();
             for (int i = 0; i < width;)
             {
                 if (!set(i))
@@ -148,8 +165,22 @@ GlyphShape BuildGlyph(FT_Face face, unsigned base, unsigned code)
                 const int start = i;
                 while (i < width && set(i))
                     ++i;
-                shape.runs.push_back({short(slot->bitmap_left + start), short(slot->bitmap_left + i), row});
+                const short left = short(slot->bitmap_left + start), right = short(slot->bitmap_left + i);
+                const auto same = std::find_if(above.begin(), above.end(), [&](size_t k) {
+                    return shape.runs[k].left == left && shape.runs[k].right == right;
+                });
+                if (same != above.end())
+                {
+                    shape.runs[*same].bottom = row;
+                    here.push_back(*same);
+                }
+                else
+                {
+                    shape.runs.push_back({left, right, row, short(row + 1)});
+                    here.push_back(shape.runs.size() - 1);
+                }
             }
+            above.swap(here);
         }
         shape.advance = float(slot->advance.x >> 6);
     }
@@ -189,7 +220,8 @@ int RasterFont::LineWidth(const std::string& latin1) const
 std::unique_ptr<RasterFont> CreateRasterFont(int overSampling)
 {
     auto font = std::make_unique<RasterFont>();
-    FT_Face face = Face();
+    const OpenFace opened = OpenSansFace();
+    FT_Face face = opened.get();
     const int pixels = GuiPixelHeight() * std::max(overSampling, 1);
     font->mHeight = pixels;
     font->mAscent = pixels * 4 / 5;
@@ -414,7 +446,7 @@ void CallRasterLists(const std::string& latin1)
         {
             const GlyphShape& shape = found->second[c];
             for (const GlyphRun& run : shape.runs)
-                glRectf(x + run.left, run.row, x + run.right, run.row + 1.0f);
+                glRectf(x + run.left, run.bottom, x + run.right, run.top);
             x += shape.advance;
         }
     }

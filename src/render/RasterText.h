@@ -11,9 +11,9 @@
 // font's pixel height; its glyphs for the codes 0..255 (Latin-1) are display lists from list base
 // 1000, built once and shared by every context, each moving the raster position on by its glyph's
 // advance; an over-sampled picture's larger glyphs get lists of their own, also built once. The
-// glyphs' pixels are drawn with them as one rectangle for each run of a row, where the raster
-// position and its colour put them. Without a font file text is skipped (and traced) and nothing
-// else changes.
+// glyphs' pixels are drawn with them as rectangles, one for each run of a row, lengthened down
+// over the rows below with the same run, where the raster position and its colour put them. Without
+// a font file text is skipped (and traced) and nothing else changes.
 
 inline constexpr unsigned kRasterFontListBase = 1000;
 

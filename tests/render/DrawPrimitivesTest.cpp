@@ -156,6 +156,82 @@ TEST_F(PrimitivesTest, ViewTextSitsAtItsPlaceInABox)
     EXPECT_EQ(pairHeight, 2 * th);
 }
 
+// A text box's glyphs land on the pixels a raster position at the same point of the pane puts them
+// on, and nowhere when such a position would be invalid (outside the pane), while the box itself is
+// drawn either way. The pane is 256 by 128 so that the raster position's own arithmetic is exact.
+TEST_F(PrimitivesTest, ATextBoxsGlyphsLandWhereARasterPositionPutsThem)
+{
+    SizeView(256, 128);
+    struct BoxCase
+    {
+        const char* name;
+        const char* text;
+        double x, y;
+        bool shown;
+    };
+    const BoxCase kCases[] = {
+        {"inside", "Ag|W", 40, 60, true},
+        {"two lines", "Ag\nWy", 100, 90, true},
+        {"on the left edge", "Ag|W", 0, 60, true},
+        {"running off the right edge", "Ag|W Ag|W Ag|W", 230, 20, true},
+        {"left of the pane", "Ag|W", -3, 60, false},
+        {"above the pane", "Ag|W", 40, 129, false},
+    };
+    const float yellow[3] = {1.0f, 1.0f, 0.0f};
+    // The yellow pixels of the whole pane, by position, and the other pixels that are not the
+    // background's grey.
+    const auto readYellow = [](std::set<std::pair<int, int>>& lit, int& other) {
+        std::vector<unsigned char> rgb(size_t(256 * 128 * 3));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 256, 128, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        other = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 256; ++x)
+            {
+                const unsigned char* p = &rgb[size_t((y * 256 + x) * 3)];
+                if (p[0] == 255 && p[1] == 255 && p[2] == 0)
+                    lit.insert({x, y});
+                else if (std::abs(p[0] - p[2]) > 6)
+                    ++other;
+            }
+    };
+    for (const BoxCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        std::set<std::pair<int, int>> boxed, raster;
+        int boxPixels = 0, rasterOther = 0;
+        Pixel grey;
+        DrawWith([&] {
+            grey = ReadPixelAt(0.0, 0.0);
+            mView->DrawTextBox(c.text, c.x, c.y, yellow, 0, 0.5f);
+            readYellow(boxed, boxPixels);
+        });
+        DrawWith([&] {
+            mView->SetDepthMode(false);
+            const bool lighting = mView->SetLighting(false);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(0, 256, 0, 128, -1, 1);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            mView->SetColor3f(yellow[0], yellow[1], yellow[2]);
+            mView->DrawTextAt(c.text, c.x, c.y, false);
+            readYellow(raster, rasterOther);
+            mView->SetLighting(lighting);
+            mView->SetDepthMode(true);
+        });
+        ASSERT_EQ(grey.r, grey.b) << "the background is not grey";
+        EXPECT_EQ(rasterOther, 0);
+        EXPECT_GT(boxPixels, 0) << "no box";
+        EXPECT_TRUE(boxed == raster) << boxed.size() << " glyph pixels in the box, " << raster.size()
+                                     << " from the raster position";
+        if (c.shown)
+            EXPECT_GT(raster.size(), size_t(4 * mView->GetTextHeight()));
+        else
+            EXPECT_TRUE(raster.empty());
+    }
+}
+
 TEST_F(PrimitivesTest, RasterTextCanBeSwitchedOff)
 {
     int drawnOn = 0, drawnOff = 0;

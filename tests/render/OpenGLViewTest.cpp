@@ -14,7 +14,9 @@
 #include <GL/glx.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -881,6 +883,142 @@ TEST_F(OpenGLViewTest, GlyphListsBuildCleanlyAndAdvanceByTheMeasuredWidth)
         ASSERT_TRUE(valid);
         EXPECT_GT(mView->MeasureLine(text), 0);
         EXPECT_FLOAT_EQ(after[0] - before[0], float(mView->MeasureLine(text)));
+    }
+}
+
+namespace
+{
+// Mappings of font files in this process.
+int MappedFontFiles()
+{
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);)
+        for (const char* ending : {".ttf", ".otf", ".pfb", ".ttc"})
+            count += line.size() > 4 && line.compare(line.size() - 4, 4, ending) == 0;
+    return count;
+}
+}  // namespace
+
+// Each font made reads the face again, the same metrics for the same height and twice the height
+// over-sampled twice, and leaves no more of the font's files mapped than before.
+TEST_F(OpenGLViewTest, FontsMadeOneAfterAnotherReadTheFaceAgainAndLeaveNoFileMapped)
+{
+    int mappedBefore = -1, mappedAfter = -1;
+    std::unique_ptr<RasterFont> first, second, doubled;
+    DrawWith([&] {
+        mappedBefore = MappedFontFiles();
+        first = CreateRasterFont(1);
+        second = CreateRasterFont(1);
+        doubled = CreateRasterFont(2);
+        mappedAfter = MappedFontFiles();
+    });
+    ASSERT_TRUE(first && second && doubled);
+    for (const RasterFont* font : {first.get(), second.get(), doubled.get()})
+        EXPECT_TRUE(font->HasGlyphs());
+    const std::string text = "Ag|W ij";
+    EXPECT_EQ(second->GetTextHeight(), first->GetTextHeight());
+    EXPECT_EQ(second->LineWidth(text), first->LineWidth(text));
+    EXPECT_GT(first->LineWidth(text), 0);
+    EXPECT_NEAR(doubled->GetTextHeight(), 2 * first->GetTextHeight(), 2);
+    EXPECT_NE(doubled->GetListBase(), first->GetListBase());
+    EXPECT_LE(mappedAfter, mappedBefore);
+}
+
+// Glyphs of known form come out in that form: a bar is one solid block; an L has one run a row, all
+// from its left edge, its stem narrower than its foot; a T the same upside down and centred.
+TEST_F(OpenGLViewTest, GlyphsOfKnownFormComeOutInThatForm)
+{
+    enum Form
+    {
+        kSolid,
+        kL,
+        kT
+    };
+    const struct
+    {
+        const char* text;
+        Form form;
+    } kCases[] = {{"|", kSolid}, {"-", kSolid}, {"I", kSolid}, {"L", kL}, {"T", kT}};
+    const int size = 3 * mView->GetTextHeight();
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.text);
+        std::vector<unsigned char> block(size_t(size * size * 3));
+        DrawWith([&] {
+            UseUnitOrtho();
+            mView->SetDepthMode(false);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glColor3f(1.0f, 1.0f, 0.0f);
+            glRasterPos2d(-0.5, -0.5);
+            GLfloat raster[4] = {};
+            glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+            CallRasterLists(c.text);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(int(raster[0]) - size / 3, int(raster[1]) - size / 3, size, size, GL_RGB, GL_UNSIGNED_BYTE,
+                         block.data());
+            mView->SetDepthMode(true);
+        });
+        // Each row's lit pixels, bottom up: first, last and count; rows with none left out.
+        struct Row
+        {
+            int y, first, last, count;
+        };
+        std::vector<Row> rows;
+        for (int y = 0; y < size; ++y)
+        {
+            Row row{y, size, -1, 0};
+            for (int x = 0; x < size; ++x)
+                if (block[size_t((y * size + x) * 3)] == 255)
+                {
+                    row.first = std::min(row.first, x);
+                    row.last = std::max(row.last, x);
+                    ++row.count;
+                }
+            if (row.count > 0)
+                rows.push_back(row);
+        }
+        ASSERT_GE(rows.size(), size_t(1));
+        int left = size, right = -1;
+        for (const Row& row : rows)
+        {
+            // One run a row, in every form here.
+            EXPECT_EQ(row.count, row.last - row.first + 1);
+            left = std::min(left, row.first);
+            right = std::max(right, row.last);
+        }
+        const Row& bottom = rows.front();
+        const Row& top = rows.back();
+        switch (c.form)
+        {
+        case kSolid:
+            for (const Row& row : rows)
+                EXPECT_TRUE(row.first == left && row.last == right);
+            break;
+        case kL:
+            for (const Row& row : rows)
+                EXPECT_EQ(row.first, left);
+            EXPECT_EQ(bottom.last, right);
+            EXPECT_LT(top.last, right);
+            for (size_t i = 1; i < rows.size(); ++i)
+                EXPECT_LE(rows[i].last, rows[i - 1].last);
+            break;
+        case kT:
+            EXPECT_TRUE(top.first == left && top.last == right);
+            EXPECT_TRUE(bottom.first > left && bottom.last < right);
+            EXPECT_LE(std::abs((bottom.first - left) - (right - bottom.last)), 1);
+            for (size_t i = 1; i < rows.size(); ++i)
+                EXPECT_GE(rows[i].count, rows[i - 1].count);
+            break;
+        }
+        // Every row between the lowest and the highest has pixels: no row of the glyph is lost.
+        for (size_t i = 1; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].y, rows[i - 1].y + 1);
+        if (c.form != kSolid)
+        {
+            EXPECT_GE(int(rows.size()), mView->GetTextHeight() / 2);
+        }
     }
 }
 
