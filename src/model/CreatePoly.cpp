@@ -197,7 +197,7 @@ private:
 // the next: the element, then its arrays on pointer alignment, as the Vert and Face constructors
 // take them.
 template <class T>
-size_t PoolStep(int sides)
+constexpr size_t PoolStep(int sides)
 {
     const auto up = [](size_t x, size_t align) { return (x + align - 1) & ~(align - 1); };
     const size_t n = size_t(sides > 0 ? sides : 1);
@@ -206,6 +206,9 @@ size_t PoolStep(int sides)
         bytes = up(bytes, alignof(void*)) + n;
     return up(bytes, kObjectAlign);
 }
+// A big model's records are most of the fresh memory its making touches: a line more for each
+// triangle or each vertex of a geodesic sphere is megabytes more.
+static_assert(PoolStep<Face>(3) <= 6 * kObjectAlign && PoolStep<Vert>(6) <= 8 * kObjectAlign);
 
 // Records by their place in the model's arrays, and which faces it leaves out. Every corner asks
 // about each face around it: reading those face records, scattered over memory on a big model,

@@ -296,10 +296,12 @@ public:
     // every pair of thousands would be millions of lines a frame.
     static constexpr int kFacetingChordElements = 200;
 
+    // Ordered to leave no gaps: a big model's records are made on fresh pages, and a face with its
+    // corner arrays fits six cache lines, a vertex of up to seven faces eight.
     int32_t mNumSides;
     int32_t mDensity = 1;
-    FaceType* mFaceType = nullptr;  // owned by the element's side
     uint32_t mFlags = 0;
+    FaceType* mFaceType = nullptr;  // owned by the element's side
     int32_t mIdFlags = 0;  // type identifier: equal identifiers, one face type
     // Set by the face-type analysis and reset with the face type: the axis of its type's axis class
     // through the element, and the number of the rotation that maps its type's first element onto
@@ -311,7 +313,6 @@ public:
     // cache lines (a pooled element starts on one).
     Vec3D mPoint;
     Poly* mPoly;
-    int32_t mSavedIdFlags = 0;  // taken when a symmetry subgroup is first applied
     Vec3D mCentroid;
     Vec3D mCentre;  // foot of the perpendicular from the model centre onto the plane
     Vec3D mXAxis{1.0, 0.0, 0.0};
@@ -327,7 +328,6 @@ public:
     FaceImageRef mImage;
     Face3D* mFace3D = nullptr;
     FaceVert* mNextOfType = nullptr;
-    FaceVert* mSavedNextOfType = nullptr;
     ElemList* mList = nullptr;
     FaceVert* mNext = nullptr;
     FaceVert* mPrev = nullptr;

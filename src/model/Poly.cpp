@@ -63,6 +63,7 @@ void Poly::Init()
     mEdgeTypes.Free();
     CompoundPart::FreeList(mFirstPart, mLastPart);
     mFullGroup.reset();
+    mFullGroupNextOfType.clear();
     mGroup.reset();
     mFullGroupReflexible = false;
     mReflexible = false;
@@ -139,6 +140,7 @@ void Poly::Clear(bool keepMembers)
     mFaces.DeleteAll();
     mVerts.DeleteAll();
     mFullGroup.reset();
+    mFullGroupNextOfType.clear();
     if (!keepMembers)
         Init();
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct ColorRGB;
@@ -378,6 +379,8 @@ public:
     // Gives the element and its images under the group in force, among its successors of the same
     // full-group type, the type id counter, which then moves on. Nothing for an element already given.
     void AssignSubgroupTypes(FaceVert* element, int& counter);
+    // Null past the last of the type, or for an element that had none.
+    FaceVert* FullGroupNextOfType(const FaceVert* element) const;
     // Whether applying a subgroup recolours the faces by their new types.
     inline static bool sRecolourOnSymmetryChange = true;
 
@@ -661,6 +664,9 @@ public:
     CompoundPart* mFirstPart = nullptr;  // owned
     CompoundPart* mLastPart = nullptr;
     std::unique_ptr<SymGroup> mFullGroup;  // kept while a subgroup is applied
+    // The next element of each one's type under the full group, taken when a subgroup is first
+    // applied; kept beside the records, which would carry it unused on every other model.
+    std::unordered_map<const FaceVert*, FaceVert*> mFullGroupNextOfType;
     std::unique_ptr<SymGroup> mGroup;      // the group in force
     bool mFullGroupReflexible = false;
     bool mReflexible = false;

@@ -88,6 +88,28 @@ bool PolyElement::IsSameType(const PolyElement* a, const PolyElement* b)
     return IsReflexibilityMaintained() && fb->mFaceType && fb->mFaceType->mMirrorFace == fa->mFaceType;
 }
 
+ElementText::operator const std::string&() const
+{
+    static const std::string kNone;
+    return mText ? *mText : kNone;
+}
+
+ElementText& ElementText::operator=(const std::string& text)
+{
+    if (text.empty())
+        mText.reset();
+    else if (mText)
+        *mText = text;
+    else
+        mText = std::make_unique<std::string>(text);
+    return *this;
+}
+
+ElementText& ElementText::operator=(const char* text)
+{
+    return *this = std::string(text ? text : "");
+}
+
 void PolyElement::SetText(PolyElement* element, const char* text)
 {
     const bool wasBlank = element->mText.empty();

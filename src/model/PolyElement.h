@@ -2,11 +2,33 @@
 
 #include "kernel/ColorRGB.h"
 
+#include <memory>
 #include <string>
 
 class Edge;
 class FaceVert;
 class Poly;
+
+// An element's text, one pointer in the record: few elements carry one, and a string took 32
+// bytes of every face, vertex and edge record of a big model.
+class ElementText
+{
+public:
+    bool empty() const { return !mText; }
+    const char* c_str() const { return mText ? mText->c_str() : ""; }
+    operator const std::string&() const;  // an empty string when there is none
+    void clear() { mText.reset(); }
+    // An empty text stores none.
+    ElementText& operator=(const std::string& text);
+    ElementText& operator=(const char* text);
+    friend bool operator==(const ElementText& a, const ElementText& b)
+    {
+        return static_cast<const std::string&>(a) == static_cast<const std::string&>(b);
+    }
+
+private:
+    std::unique_ptr<std::string> mText;
+};
 
 // Root of the elements of a Poly: its faces and vertices (FaceVert) and its edge records (Edge).
 // Never made by itself. The static functions accept any element; those that say so accept null.
@@ -47,8 +69,10 @@ public:
     // The text, null when there is none.
     const char* GetText() const { return mText.empty() ? nullptr : mText.c_str(); }
 
+    // The text first: the colour then ends the root, and the first field of a derived record fills
+    // the room after it.
+    ElementText mText;  // never blank: empty means none
     ColorRGB mColor;
-    std::string mText;  // never blank: empty means none
 
 protected:
     PolyElement() = default;

@@ -5,6 +5,12 @@
 #include "model/SymDescriptor.h"
 #include "model/SymGroup.h"
 
+FaceVert* Poly::FullGroupNextOfType(const FaceVert* element) const
+{
+    const auto at = mFullGroupNextOfType.find(element);
+    return at != mFullGroupNextOfType.end() ? at->second : nullptr;
+}
+
 void Poly::AssignSubgroupTypes(FaceVert* element, int& counter)
 {
     element->mNextOfType = nullptr;
@@ -35,7 +41,7 @@ void Poly::AssignSubgroupTypes(FaceVert* element, int& counter)
                 m.Transform(a, element->mPoint);
                 m.Transform(b, corner0->mCentre);
             }
-            for (FaceVert* other = element->mSavedNextOfType; other; other = other->mSavedNextOfType)
+            for (FaceVert* other = FullGroupNextOfType(element); other; other = FullGroupNextOfType(other))
             {
                 const bool same = isFace ? element->MatchesTransformed(other, a, b, c, m, true, nullptr, nullptr)
                                          : element->MatchesTransformedPoint(other, a, b, m, true, nullptr, nullptr);
@@ -60,12 +66,13 @@ bool Poly::SetSymmetry(int& first, int& second)
         if (!mGroup)
             return false;
         mFullGroupReflexible = mReflexible;
+        mFullGroupNextOfType.clear();
         for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
         {
             for (FaceVert* e = list->mFirst; e; e = e->mNext)
             {
-                e->mSavedIdFlags = e->mIdFlags;
-                e->mSavedNextOfType = e->mNextOfType;
+                if (e->mNextOfType)
+                    mFullGroupNextOfType.emplace(e, e->mNextOfType);
             }
         }
         mFlags &= ~kOldStyleAxes;

@@ -85,6 +85,7 @@ void RemoveVertex(Poly& poly, bool reset)
         return;
     }
     poly.mFullGroup.reset();
+    poly.mFullGroupNextOfType.clear();
     poly.FreeEdges();
     poly.ClearAnalysis();
     CompoundPart::FreeList(poly.mFirstPart, poly.mLastPart);

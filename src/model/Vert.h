@@ -52,8 +52,8 @@ public:
     int MatchDualType(const FaceType* type) const;
 
     int32_t mTurn = -1;  // handedness: -1 not decided, 0 or 1
-    SlotArray<uint8_t> mFaceReversed;  // per face: it lists its corners against mTurn
     int32_t mPlacementStamp = -1;  // -1: not placed
+    SlotArray<uint8_t> mFaceReversed;  // per face: it lists its corners against mTurn
     int32_t mFacesAtPlacement = -1;
     int32_t mAttachedFaces = 0;
     int32_t mRemaining = -1;  // placements still possible; -1 before counting

@@ -1015,6 +1015,42 @@ TEST_F(CreatePolyTest, TheElementsOfAGeodesicSphereFillTheRoomSetAsideForThem)
     }
 }
 
+// A big model's records are most of the fresh memory its making touches: a triangle with its two
+// corner arrays takes six cache lines from its list's pool, a vertex of five or six faces with its
+// three arrays eight. The pool cuts the elements in list order, so the step from one element to the
+// next is what each takes.
+TEST_F(CreatePolyTest, AGeodesicSphereTakesSixCacheLinesATriangleAndEightAVertex)
+{
+    constexpr ptrdiff_t kLine = 64;
+    auto sphere = GeodesicOf("icosahedron", 12, true);
+    ASSERT_TRUE(sphere);
+    Poly poly;
+    ASSERT_TRUE(CreatePoly(sphere.get(), &poly, false, true));
+    ASSERT_EQ(poly.mFaces.mCount, 20 * 144);
+    struct Case
+    {
+        const char* name;
+        const ElemList& list;
+        ptrdiff_t lines;
+    };
+    const Case cases[] = {{"faces", poly.mFaces, 6}, {"vertices", poly.mVerts, 8}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ptrdiff_t widest = 0;
+        int steps = 0;
+        for (const FaceVert* e = c.list.mFirst; e && e->mNext; e = e->mNext)
+        {
+            const ptrdiff_t step = reinterpret_cast<const char*>(e->mNext) - reinterpret_cast<const char*>(e);
+            ASSERT_GT(step, 0);
+            widest = std::max(widest, step);
+            ++steps;
+        }
+        EXPECT_EQ(steps, c.list.mCount - 1);
+        EXPECT_LE(widest, c.lines * kLine);
+    }
+}
+
 TEST_F(CreatePolyTest, EveryElementOfAConvexModelWithManyTypesIsTheOneRegionOfItsDiagram)
 {
     // Models with hundreds of types on each side, whose diagrams are built side by side: on a

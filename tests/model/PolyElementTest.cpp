@@ -708,6 +708,38 @@ TEST(PolyElementTest, TextsAreNeverBlankAndTheCountsFollow)
     EXPECT_EQ(poly.mFaces.mNumTexts, 0);
 }
 
+// An element's text holds none for an empty string, so that empty() and the string read back agree
+// with what was stored; a text stored over another replaces it.
+TEST(PolyElementTest, AnElementTextReadsBackWhatWasStored)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        const char* readBack;
+    };
+    const Case cases[] = {
+        {"apex", nullptr, "apex"}, {"apex", "ridge", "ridge"}, {"apex", "", ""}, {"", nullptr, ""}, {nullptr, "x", "x"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.first ? c.first : "null") + " then " + (c.second ? c.second : "nothing"));
+        ElementText text;
+        text = c.first;
+        if (c.second)
+            text = std::string(c.second);
+        EXPECT_STREQ(text.c_str(), c.readBack);
+        EXPECT_EQ(static_cast<const std::string&>(text), c.readBack);
+        EXPECT_EQ(text.empty(), *c.readBack == '\0');
+        ElementText same;
+        same = c.readBack;
+        EXPECT_TRUE(same == text);
+        text.clear();
+        EXPECT_TRUE(text.empty());
+        EXPECT_STREQ(text.c_str(), "");
+    }
+}
+
 TEST(PolyElementTest, DefaultEdgeColourStandsForNoElement)
 {
     OptionsGuard guard;
