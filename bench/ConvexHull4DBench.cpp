@@ -13,6 +13,7 @@
 #include <ctime>
 #include <memory>
 #include <random>
+#include <sys/resource.h>
 #include <vector>
 
 namespace convex_hull_4d_bench
@@ -39,6 +40,15 @@ double ProcessSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// Page faults of every thread so far: each first touch of a fresh page (or huge page) traps, and
+// the system clears the page.
+double ProcessPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
 }
 
 double Median(std::vector<double> values)
@@ -70,7 +80,7 @@ std::vector<Vec4D> BallPoints(int n, unsigned seed)
 // Our polytope is taken down, untimed, at the end of our turn: Qhull does not run beside it.
 void Hull4DOverQhull(benchmark::State& state, const std::vector<Vec4D>& points, bool finish)
 {
-    std::vector<double> ours, completions, qhull;
+    std::vector<double> ours, completions, completionFaults, qhull;
     int cells = 0, facets = 0;
     double outside = -1.0;
     bool oursFirst = true;
@@ -87,9 +97,11 @@ void Hull4DOverQhull(benchmark::State& state, const std::vector<Vec4D>& points, 
                 cells = p->mNumCells;
                 if (finish)
                 {
+                    const double faults = ProcessPageFaults();
                     start = ProcessSeconds();
                     benchmark::DoNotOptimize(p->FinishPolytope());
                     completions.push_back(ProcessSeconds() - start);
+                    completionFaults.push_back(ProcessPageFaults() - faults);
                 }
                 // Convexity, untimed: how far the farthest input point lies outside a cell.
                 if (!finish && outside < 0.0)
@@ -117,6 +129,7 @@ void Hull4DOverQhull(benchmark::State& state, const std::vector<Vec4D>& points, 
         for (size_t i = 0; i < ours.size(); ++i)
             totals.push_back(ours[i] + completions[i]);
         state.counters["finish_s"] = Median(completions);
+        state.counters["finish_faults"] = Median(completionFaults);
         state.counters["finish_ratio"] = Median(totals) / qhullMedian;
     }
     // At most 1e-7.

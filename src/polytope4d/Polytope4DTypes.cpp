@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -153,6 +155,30 @@ void RadixSortRange(RadixSlot* first, RadixSlot* last, RadixSlot* spare, int wor
         RadixSortDigits<8>(first, last, spare, word);
 }
 
+// Puts keys[0, n) in the order of the n sorted slots at the table's start, each naming its key's
+// position, the table being room for 2n slots: the keys are gathered into the table from the last
+// on, each over slots already read, and copied back. A table of keys of their own was as big again
+// in fresh pages, each cleared by the system before its first write, more than the copy costs.
+template <class Key>
+void GatherInSortedOrder(Key* keys, UninitLargeVector<RadixSlot>& table)
+{
+    // Key i covers bytes from i * sizeof(Key) on, past slot i's last byte only when a key is at
+    // least a slot's size, and n keys fit in 2n slots.
+    static_assert(sizeof(Key) >= sizeof(RadixSlot) && sizeof(Key) <= 2 * sizeof(RadixSlot));
+    static_assert(std::is_trivially_copyable_v<Key>);
+    const size_t n = table.size() / 2;
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(table.data());
+    // The keys are read from scattered places: each is asked for some slots ahead.
+    constexpr size_t kAhead = 16;
+    for (size_t i = n; i-- > 0;)
+    {
+        if (i >= kAhead)
+            FetchAhead(&keys[table[i - kAhead].at]);
+        std::memcpy(bytes + i * sizeof(Key), &keys[table[i].at], sizeof(Key));
+    }
+    std::memcpy(static_cast<void*>(keys), bytes, n * sizeof(Key));
+}
+
 // Puts the keys in the order a stable sort by counts, then first measure gives: the counts packed
 // into one word and the measure into another, sorted by the counts byte by byte from the lowest (a
 // radix sort, itself stable), then each run of equal counts by its measures alike. Where the counts
@@ -188,7 +214,9 @@ bool RadixSortByCountsThenMeasure(LargeVector<TypeKey<Elem, NumCounts, NumMeasur
     }
     if (totalWidth > 64)
         return false;
-    UninitLargeVector<RadixSlot> slots(n), spare(n);
+    UninitLargeVector<RadixSlot> table(2 * n);
+    RadixSlot* slots = table.data();
+    RadixSlot* spare = slots + n;
     for (size_t i = 0; i < n; ++i)
     {
         uint64_t packed = 0;
@@ -199,7 +227,7 @@ bool RadixSortByCountsThenMeasure(LargeVector<TypeKey<Elem, NumCounts, NumMeasur
         }
         slots[i] = {{OrderedMeasureBits(items[i].measures[0]), packed}, uint32_t(i)};
     }
-    RadixSortRange(slots.data(), slots.data() + n, spare.data(), 1);
+    RadixSortRange(slots, slots + n, spare, 1);
     // Short runs are sorted in place: a radix pass costs its histograms whatever the run's length.
     constexpr size_t kShortRun = 256;
     for (size_t i = 0; i < n;)
@@ -208,30 +236,13 @@ bool RadixSortByCountsThenMeasure(LargeVector<TypeKey<Elem, NumCounts, NumMeasur
         while (j < n && slots[j].words[1] == slots[i].words[1])
             ++j;
         if (j - i > kShortRun)
-            RadixSortRange(slots.data() + i, slots.data() + j, spare.data(), 0);
+            RadixSortRange(slots + i, slots + j, spare, 0);
         else if (j - i > 1)
-            std::stable_sort(slots.begin() + std::ptrdiff_t(i), slots.begin() + std::ptrdiff_t(j),
+            std::stable_sort(slots + i, slots + j,
                              [](const RadixSlot& a, const RadixSlot& b) { return a.words[0] < b.words[0]; });
         i = j;
     }
-    // The sort's tables are freed before the keys are gathered in their order, so that the copy
-    // fills pages they gave back.
-    UninitLargeVector<uint32_t> from(n);
-    for (size_t i = 0; i < n; ++i)
-        from[i] = slots[i].at;
-    UninitLargeVector<RadixSlot>().swap(slots);
-    UninitLargeVector<RadixSlot>().swap(spare);
-    LargeVector<TypeKey<Elem, NumCounts, NumMeasures>> sorted;
-    sorted.reserve(n);
-    // The keys are gathered from scattered places: each is asked for some slots ahead.
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < n; ++i)
-    {
-        if (i + kAhead < n)
-            FetchAhead(&items[from[i + kAhead]]);
-        sorted.push_back(items[from[i]]);
-    }
-    items.swap(sorted);
+    GatherInSortedOrder(items.data(), table);
     return true;
 }
 
@@ -249,33 +260,39 @@ struct MeasureOrder
 template <class Key, class It>
 bool SortByMeasureThenList(It first, It last, size_t m, LargeVector<MeasureOrder>& order, LargeVector<Key>& moved)
 {
+    const size_t n = size_t(last - first);
+    // A long range, as all the cells of a hull of many points, is sorted by positions and then stably
+    // by measures, a radix sort each: the same order, as no two positions are alike. The keys are
+    // then gathered in the sort's own table.
+    constexpr size_t kLongRange = size_t(1) << 16;
+    if (n >= kLongRange)
+    {
+        UninitLargeVector<RadixSlot> table(2 * n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Key& key = first[std::ptrdiff_t(i)];
+            if (std::isnan(key.measures[m]))
+                return false;
+            table[i] = {{OrderedMeasureBits(key.measures[m]), key.listPosition}, uint32_t(i)};
+        }
+        RadixSortRange(table.data(), table.data() + n, table.data() + n, 1);
+        RadixSortRange(table.data(), table.data() + n, table.data() + n, 0);
+        GatherInSortedOrder(&*first, table);
+        return true;
+    }
     order.clear();
+    order.reserve(n);
     for (It it = first; it != last; ++it)
     {
         if (std::isnan(it->measures[m]))
             return false;
         order.push_back({OrderedMeasureBits(it->measures[m]), it->listPosition, uint32_t(it - first)});
     }
-    // A long range, as all the cells of a hull of many points, is sorted by positions and then stably
-    // by measures, a radix sort each: the same order, as no two positions are alike.
-    constexpr size_t kLongRange = size_t(1) << 16;
-    if (const size_t n = order.size(); n >= kLongRange)
-    {
-        UninitLargeVector<RadixSlot> slots(n), spare(n);
-        for (size_t i = 0; i < n; ++i)
-            slots[i] = {{order[i].measure, order[i].listPosition}, order[i].at};
-        RadixSortRange(slots.data(), slots.data() + n, spare.data(), 1);
-        RadixSortRange(slots.data(), slots.data() + n, spare.data(), 0);
-        for (size_t i = 0; i < n; ++i)
-            order[i] = {slots[i].words[0], uint32_t(slots[i].words[1]), slots[i].at};
-    }
-    else
-    {
-        std::sort(order.begin(), order.end(), [](const MeasureOrder& a, const MeasureOrder& b) {
-            return a.measure != b.measure ? a.measure < b.measure : a.listPosition < b.listPosition;
-        });
-    }
+    std::sort(order.begin(), order.end(), [](const MeasureOrder& a, const MeasureOrder& b) {
+        return a.measure != b.measure ? a.measure < b.measure : a.listPosition < b.listPosition;
+    });
     moved.clear();
+    moved.reserve(n);
     for (const MeasureOrder& o : order)
         moved.push_back(first[std::ptrdiff_t(o.at)]);
     std::copy(moved.begin(), moved.end(), first);
@@ -296,7 +313,7 @@ void GroupByKey(LargeVector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
                 TypePool4D<Type>& pool, bool apart = false)
 {
     using Key = TypeKey<Elem, NumCounts, NumMeasures>;
-    LargeVector<Elem*> elems(items.size());
+    UninitLargeVector<Elem*> elems(items.size());
     for (size_t i = 0; i < items.size(); ++i)
     {
         items[i].listPosition = uint32_t(i);
@@ -307,7 +324,8 @@ void GroupByKey(LargeVector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         Type* type;
         Elem* next;
     };
-    LargeVector<Member> members(items.size(), Member{nullptr, nullptr});
+    // Every key ends in a type, which writes its member's entry.
+    UninitLargeVector<Member> members(items.size());
     if (!RadixSortByCountsThenMeasure(items))
     {
         std::stable_sort(items.begin(), items.end(), [](const Key& a, const Key& b) {
@@ -914,7 +932,9 @@ void Polytope4D::SetCellTypes(bool hullCells)
             signatures[size_t(b->mIndex)] += a->mNumFaces;
         }
     }
-    LargeVector<TypeKey<Cell4D, 4, 2>> items(cells.size());
+    // Written key by key, not zeroed first.
+    LargeVector<TypeKey<Cell4D, 4, 2>> items;
+    items.reserve(cells.size());
     for (size_t at = 0; at < cells.size(); ++at)
     {
         FetchCellFacesAhead(cells, at, hullCells ? 1 : 5);
@@ -930,8 +950,8 @@ void Polytope4D::SetCellTypes(bool hullCells)
                     signature += neighbour->mNumFaces;
             }
         }
-        items[at] = {cell, {cell->mNumFaces, cell->mNumEdges, cell->mNumVerts, signature},
-                     {cell->mRadius, cell->mPlane.d}};
+        items.push_back({cell, {cell->mNumFaces, cell->mNumEdges, cell->mNumVerts, signature},
+                         {cell->mRadius, cell->mPlane.d}});
     }
     GroupByKey(items, k4DTol, mFirstCellType, mLastCellType, mCellTypePool);
     // A cell hyperplane through the centre has no pole: the dual would need a vertex at infinity.
@@ -984,7 +1004,8 @@ void Polytope4D::SetEdgeTypes(const int* ringSignatures)
     EnsureIndices(Element4D::kVertKind);
     const std::vector<int> vertTypes = TypePositionsByIndex<Vert4D>(ElementsOf(Element4D::kVertKind), mNumVerts);
     const std::vector<Element4D*>& edges = ElementsOf(Element4D::kEdgeKind);
-    LargeVector<TypeKey<Edge4D, 4, 1>> items(edges.size());
+    LargeVector<TypeKey<Edge4D, 4, 1>> items;
+    items.reserve(edges.size());
     // Each edge reads its ends and, without the sums given, the cells of its ring, scattered in
     // memory: they are fetched a few edges ahead, the edge itself and the array of its cells further
     // ahead.
@@ -1034,7 +1055,7 @@ void Polytope4D::SetEdgeTypes(const int* ringSignatures)
                     signature += cell->mNumFaces;
             }
         }
-        items[at] = {edge, {edge->mNumFaces, first, second, signature}, {edge->GetLengthSq()}};
+        items.push_back({edge, {edge->mNumFaces, first, second, signature}, {edge->GetLengthSq()}});
     }
     GroupByKey(items, kTol, mFirstEdgeType, mLastEdgeType, mEdgeTypePool);
 }
@@ -1065,7 +1086,8 @@ void Polytope4D::SetFaceTypes(bool hullCells, const int* faceSignatures)
     if (setsToCheck)
         EnsureIndices(Element4D::kEdgeKind);
     const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
-    LargeVector<TypeKey<Face4D, 5, 1>> items(faces.size());
+    LargeVector<TypeKey<Face4D, 5, 1>> items;
+    items.reserve(faces.size());
     LargeVector<uint64_t> edgeSets(setsToCheck ? faces.size() : 0);
     // Each face reads its cells, corners and, without the sums given, edges, all scattered in memory:
     // they are fetched a few faces ahead, the face itself further ahead, its arrays of them in between.
@@ -1117,7 +1139,7 @@ void Polytope4D::SetFaceTypes(bool hullCells, const int* faceSignatures)
         }
         Vec4D centre;
         face->GetCentre(centre);
-        items[at] = {face, {face->mNumSides, face->mNumCells, signature, first, second}, {Vec4LengthSq(centre)}};
+        items.push_back({face, {face->mNumSides, face->mNumCells, signature, first, second}, {Vec4LengthSq(centre)}});
         if (setsToCheck)
             edgeSets[at] = SetHash(face->mEdges.get(), face->mNumSides);
     }

@@ -1504,75 +1504,81 @@ std::vector<int> ListPositionsInTypeOrder(const Type* first)
 // the groups of their two cells and the distance of their centre.
 TEST_F(FinishPolytopeTest, ElementsAlikeByMeasureTakeOwnTypesInKeyThenListOrder)
 {
-    Polytope4D p;
-    for (const Vec4D& v : RandomSpherePoints(1500, 5))
-        p.NewVert(&v);
-    ASSERT_TRUE(p.CreateConvexHull());
-    ASSERT_TRUE(p.FinishPolytope());
-    for (uint32_t kind = Element4D::kVertKind; kind <= Element4D::kCellKind; ++kind)
-        p.EnsureIndices(kind);
+    // At the larger size the cells, alike by their counts and radii, make one run of more than
+    // 65536 to part by their distances: only so long a run takes the sort's second way.
+    for (const int size : {1500, 10000})
+    {
+        SCOPED_TRACE(size);
+        Polytope4D p;
+        for (const Vec4D& v : RandomSpherePoints(size, 5))
+            p.NewVert(&v);
+        ASSERT_TRUE(p.CreateConvexHull());
+        ASSERT_TRUE(p.FinishPolytope());
+        for (uint32_t kind = Element4D::kVertKind; kind <= Element4D::kCellKind; ++kind)
+            p.EnsureIndices(kind);
 
-    std::vector<GroupKey> cellKeys;
-    for (Cell4D* cell : Lists4D::Cells(p))
-    {
-        int signature = 0;
-        for (int k = 0; k < cell->mNumFaces; ++k)
-            signature += cell->GetNeighbour(k)->mNumFaces;
-        cellKeys.push_back({{cell->mNumFaces, cell->mNumEdges, cell->mNumVerts, signature},
-                            {cell->mRadius, cell->mPlane.d},
-                            cell->mIndex});
-    }
-    const std::vector<int> cellGroups = GroupsOfKeys(cellKeys, k4DTol);
-    std::vector<GroupKey> faceKeys;
-    for (Face4D* face : Lists4D::Faces(p))
-    {
-        int signature = 0;
-        for (int k = 0; k < face->mNumSides; ++k)
-            signature += face->mEdges[k]->mNumFaces;
-        ASSERT_EQ(face->mNumCells, 2);
-        const int a = cellGroups[size_t(face->mCells[0]->mIndex)];
-        const int b = cellGroups[size_t(face->mCells[1]->mIndex)];
-        Vec4D centre;
-        face->GetCentre(centre);
-        faceKeys.push_back({{face->mNumSides, face->mNumCells, signature, std::min(a, b), std::max(a, b)},
-                            {Vec4LengthSq(centre)},
-                            face->mIndex});
-    }
-    const std::vector<int> faceGroups = GroupsOfKeys(faceKeys, kTol);
-    // Vertices key on counts, the edges of their neighbours, then the squared distances to the centres
-    // of their cells, summed, and their own squared distance from the centre.
-    std::vector<GroupKey> vertKeys;
-    for (Vert4D* vert : Lists4D::Verts(p))
-    {
-        int signature = 0;
-        for (int k = 0; k < vert->mNumEdges; ++k)
-            signature += vert->mEdges[k]->GetOtherEnd(vert)->mNumEdges;
-        double toCentres = 0.0;
-        for (int k = 0; k < vert->mNumCells; ++k)
+        std::vector<GroupKey> cellKeys;
+        for (Cell4D* cell : Lists4D::Cells(p))
         {
-            Vec4D d;
-            Vec4Sub(d, vert->mPos, vert->mCells[k]->mCentre);
-            toCentres += Vec4LengthSq(d);
+            int signature = 0;
+            for (int k = 0; k < cell->mNumFaces; ++k)
+                signature += cell->GetNeighbour(k)->mNumFaces;
+            cellKeys.push_back({{cell->mNumFaces, cell->mNumEdges, cell->mNumVerts, signature},
+                                {cell->mRadius, cell->mPlane.d},
+                                cell->mIndex});
         }
-        vertKeys.push_back({{vert->mNumFaces, vert->mNumEdges, vert->mNumCells, signature},
-                            {toCentres, Vec4LengthSq(vert->mPos)},
-                            vert->mIndex});
-    }
-    const std::vector<int> vertGroups = GroupsOfKeys(vertKeys, kTol);
+        const std::vector<int> cellGroups = GroupsOfKeys(cellKeys, k4DTol);
+        std::vector<GroupKey> faceKeys;
+        for (Face4D* face : Lists4D::Faces(p))
+        {
+            int signature = 0;
+            for (int k = 0; k < face->mNumSides; ++k)
+                signature += face->mEdges[k]->mNumFaces;
+            ASSERT_EQ(face->mNumCells, 2);
+            const int a = cellGroups[size_t(face->mCells[0]->mIndex)];
+            const int b = cellGroups[size_t(face->mCells[1]->mIndex)];
+            Vec4D centre;
+            face->GetCentre(centre);
+            faceKeys.push_back({{face->mNumSides, face->mNumCells, signature, std::min(a, b), std::max(a, b)},
+                                {Vec4LengthSq(centre)},
+                                face->mIndex});
+        }
+        const std::vector<int> faceGroups = GroupsOfKeys(faceKeys, kTol);
+        // Vertices key on counts, the edges of their neighbours, then the squared distances to the centres
+        // of their cells, summed, and their own squared distance from the centre.
+        std::vector<GroupKey> vertKeys;
+        for (Vert4D* vert : Lists4D::Verts(p))
+        {
+            int signature = 0;
+            for (int k = 0; k < vert->mNumEdges; ++k)
+                signature += vert->mEdges[k]->GetOtherEnd(vert)->mNumEdges;
+            double toCentres = 0.0;
+            for (int k = 0; k < vert->mNumCells; ++k)
+            {
+                Vec4D d;
+                Vec4Sub(d, vert->mPos, vert->mCells[k]->mCentre);
+                toCentres += Vec4LengthSq(d);
+            }
+            vertKeys.push_back({{vert->mNumFaces, vert->mNumEdges, vert->mNumCells, signature},
+                                {toCentres, Vec4LengthSq(vert->mPos)},
+                                vert->mIndex});
+        }
+        const std::vector<int> vertGroups = GroupsOfKeys(vertKeys, kTol);
 
-    // The fixture shows the fault only where groups hold several elements.
-    auto largestGroup = [](const std::vector<int>& groups) {
-        std::map<int, int> sizes;
-        int largest = 0;
-        for (int g : groups)
-            largest = std::max(largest, ++sizes[g]);
-        return largest;
-    };
-    ASSERT_GE(largestGroup(cellGroups), 3);
-    ASSERT_GE(largestGroup(faceGroups), 2);
-    EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstCellType), ExpectedOrder(cellKeys, cellGroups));
-    EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstFaceType), ExpectedOrder(faceKeys, faceGroups));
-    EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstVertType), ExpectedOrder(vertKeys, vertGroups));
+        // The fixture shows the fault only where groups hold several elements.
+        auto largestGroup = [](const std::vector<int>& groups) {
+            std::map<int, int> sizes;
+            int largest = 0;
+            for (int g : groups)
+                largest = std::max(largest, ++sizes[g]);
+            return largest;
+        };
+        ASSERT_GE(largestGroup(cellGroups), 3);
+        ASSERT_GE(largestGroup(faceGroups), 2);
+        EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstCellType), ExpectedOrder(cellKeys, cellGroups));
+        EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstFaceType), ExpectedOrder(faceKeys, faceGroups));
+        EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstVertType), ExpectedOrder(vertKeys, vertGroups));
+    }
 }
 }  // namespace finish_polytope_test
 
