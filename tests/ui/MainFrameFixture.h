@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/PolyDoc.h"
+#include "mesh/Net.h"
 #include "model/ColorSchemes.h"
 #include "model/StellationOptions.h"
 #include "polytope4d/Polytope4DOptions.h"
@@ -32,6 +33,7 @@ struct ProgramWideWords
     bool autoProjection4D = GetAutoProjection4D();
     double eyeDistance4D = GetEyeDistance4D();
     int cellHiding4D = GetCellHidingMode4D();
+    int netsShownFolding = GetNetsShownInFoldingView();
 
     void Restore() const
     {
@@ -42,6 +44,7 @@ struct ProgramWideWords
         SetAutoProjection4D(autoProjection4D);
         SetEyeDistance4D(eyeDistance4D);
         SetCellHidingMode4D(cellHiding4D);
+        SetNetsShownInFoldingView(netsShownFolding);
     }
 
     // The names of the words that differ from other's, each after a space.
@@ -62,6 +65,7 @@ struct ProgramWideWords
         check(autoProjection4D == other.autoProjection4D, "automatic 4D projection");
         check(eyeDistance4D == other.eyeDistance4D, "4D eye distance");
         check(cellHiding4D == other.cellHiding4D, "4D cell hiding");
+        check(netsShownFolding == other.netsShownFolding, "nets shown folding");
         return names;
     }
 };
