@@ -207,10 +207,17 @@ void CPolyDoc::BindNetCommands()
         Bind(
             wxEVT_MENU,
             [shown](wxCommandEvent&) {
+                const bool changed = GetNetsShownInFoldingView() != shown;
                 SetNetsShownInFoldingView(shown);
                 // The folding pane's arrows step through models or through nets as it shows.
-                GetShell().UpdateAllViewButtons();
-                GetShell().InvalidateViewsOfType(kViewTypeNet3D, 0);
+                Shell& shell = GetShell();
+                shell.UpdateAllViewButtons();
+                shell.InvalidateViewsOfType(kViewTypeNet3D, 0);
+                // Other nets take other room: a pane framed for one net would cut all of them off.
+                if (changed)
+                    for (void* v = shell.NextView(nullptr); v; v = shell.NextView(v))
+                        if (shell.ViewTypeCode(v) == kViewTypeNet3D)
+                            shell.RequestViewFit(v, 1);
             },
             c.command);
         Bind(

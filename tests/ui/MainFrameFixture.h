@@ -1,7 +1,11 @@
 #pragma once
 
 #include "document/PolyDoc.h"
+#include "mesh/Net.h"
 #include "model/ColorSchemes.h"
+#include "model/StellationOptions.h"
+#include "polytope4d/Polytope4DOptions.h"
+#include "polytope4d/Projection4D.h"
 #include "render/NewView.h"
 #include "support/SavedProgramSettings.h"
 #include "support/StoredSettings.h"
@@ -18,16 +22,68 @@
 #include <string>
 #include <vector>
 
+// The words the commands change that are the program's, not a window's, and that no setting keeps:
+// a test started after another must meet them as the program starts with them.
+struct ProgramWideWords
+{
+    uint32_t faceColorScheme = FaceColorScheme();
+    ViewDisplayOptions viewOptions = GetViewDisplayOptions();
+    int stellationCriterion = GetStellationCriterion();
+    int stellationOptions = GetStellationOptions();
+    bool autoProjection4D = GetAutoProjection4D();
+    double eyeDistance4D = GetEyeDistance4D();
+    int cellHiding4D = GetCellHidingMode4D();
+    int netsShownFolding = GetNetsShownInFoldingView();
+
+    void Restore() const
+    {
+        FaceColorScheme() = faceColorScheme;
+        GetViewDisplayOptions() = viewOptions;
+        StoreStellationCriterion(stellationCriterion);
+        StoreStellationOptions(stellationOptions);
+        SetAutoProjection4D(autoProjection4D);
+        SetEyeDistance4D(eyeDistance4D);
+        SetCellHidingMode4D(cellHiding4D);
+        SetNetsShownInFoldingView(netsShownFolding);
+    }
+
+    // The names of the words that differ from other's, each after a space.
+    std::string Differing(const ProgramWideWords& other) const
+    {
+        std::string names;
+        const auto check = [&names](bool same, const char* name) {
+            if (!same)
+                names += std::string(" ") + name;
+        };
+        check(faceColorScheme == other.faceColorScheme, "face colour scheme");
+        check(viewOptions.showMidsphere == other.viewOptions.showMidsphere &&
+                  viewOptions.sectionDisplayMode == other.viewOptions.sectionDisplayMode &&
+                  viewOptions.autoSectionDirection == other.viewOptions.autoSectionDirection,
+              "view display options");
+        check(stellationCriterion == other.stellationCriterion, "stellation criterion");
+        check(stellationOptions == other.stellationOptions, "stellation options");
+        check(autoProjection4D == other.autoProjection4D, "automatic 4D projection");
+        check(eyeDistance4D == other.eyeDistance4D, "4D eye distance");
+        check(cellHiding4D == other.cellHiding4D, "4D cell hiding");
+        check(netsShownFolding == other.netsShownFolding, "nets shown folding");
+        return names;
+    }
+};
+
+// As the program starts with them, taken when the tests are loaded.
+inline const ProgramWideWords kProgramWordsAtStart;
+
 // A shown main window with its own document, as the program makes it, at 1000 x 800.
 class MainFrameFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        mFaceColorScheme = FaceColorScheme();
-        mViewOptions = GetViewDisplayOptions();
         if (!WxTestAppRunning())
             GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
+        // A word left changed colours or frames this test's models wrongly, far from the test that left it.
+        const std::string left = mProgramWords.Differing(kProgramWordsAtStart);
+        EXPECT_TRUE(left.empty()) << "an earlier test left changed:" << left;
         mSettings = std::make_unique<SavedProgramSettings>();
         mStoredBefore = StoredProgramSettings();
         mDocument = std::make_unique<CPolyDoc>();
@@ -47,10 +103,7 @@ protected:
             Pump();
         }
         mDocument.reset();
-        // The colour scheme and display options are the program's, not the window's: a suite run after this
-        // one starts as the program does.
-        FaceColorScheme() = mFaceColorScheme;
-        GetViewDisplayOptions() = mViewOptions;
+        mProgramWords.Restore();
         // The settings are the program's, not the window's: commands and dialogs change them, and the
         // next test must start with the program's. Their stored form shows that nothing was missed.
         if (mSettings)
@@ -92,8 +145,9 @@ protected:
 
     std::unique_ptr<CPolyDoc> mDocument;
     CMainFrame* mFrame = nullptr;
-    uint32_t mFaceColorScheme = 0;
-    ViewDisplayOptions mViewOptions;
+    // Taken when the fixture is made, not in SetUp: TearDown puts them back also after a SetUp that
+    // skipped before reaching this fixture's.
+    ProgramWideWords mProgramWords;
     std::unique_ptr<SavedProgramSettings> mSettings;
     std::unique_ptr<MemorySettingsStore> mStoredBefore;
 };

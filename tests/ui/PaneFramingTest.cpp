@@ -493,6 +493,29 @@ TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedInTheLayoutsThatShowIt)
         }
 }
 
+// The Folding Net pane showing one net, as the user left it, is fitted again once it shows all of
+// them: they spread far past the one it was framed for.
+TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedWhenItShowsAllNetsAfterOne)
+{
+    RunCommand(kCmdFoldingOneNet);
+    Open("Icosahedron");
+    RunCommand(kCmdLayout4);
+    Pump();
+    size_t folding = Panes().size();
+    for (size_t i = 0; i < Panes().size(); ++i)
+        if (View(i) && View(i)->GetViewType() == kViewTypeNet3D)
+            folding = i;
+    ASSERT_LT(folding, Panes().size());
+    // Nets of at most five faces: several where the whole model is one.
+    mServices.services.PushAnswer(5);
+    RunCommand(kCmdMaximumFacesPerNet);
+    Activate(0);
+    ExpectFramed(Framing(folding), "one net shown");
+    RunCommand(kCmdFoldingAllNets);
+    Activate(0);
+    ExpectFramed(Framing(folding), "all nets shown");
+}
+
 // The program starting in a layout that shows a Folding Net, as a layout kept from the last run
 // comes back: the first model is opened and the layout set before the window takes its size and
 // shows, and the model may still be arriving in its transition while the first frames are drawn.
