@@ -180,6 +180,15 @@ protected:
 
     Poly& Current() const { return mDocument->GetCurrentRecord()->mPoly; }
     static CPolyView* View(size_t i) { return dynamic_cast<CPolyView*>(Panes()[i]); }
+    // The last Folding Net pane, or the count of panes when none shows.
+    static size_t FoldingPane()
+    {
+        size_t folding = Panes().size();
+        for (size_t i = 0; i < Panes().size(); ++i)
+            if (View(i) && View(i)->GetViewType() == kViewTypeNet3D)
+                folding = i;
+        return folding;
+    }
 
     void Activate(size_t pane)
     {
@@ -474,10 +483,7 @@ TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedInTheLayoutsThatShowIt)
             Open(model);
             RunCommand(layout);
             Pump();
-            size_t folding = Panes().size();
-            for (size_t i = 0; i < Panes().size(); ++i)
-                if (View(i) && View(i)->GetViewType() == kViewTypeNet3D)
-                    folding = i;
+            const size_t folding = FoldingPane();
             ASSERT_LT(folding, Panes().size());
             ExpectFramed(Framing(folding), "after the layout change");
             ClearUndoList();
@@ -501,10 +507,7 @@ TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedWhenItShowsAllNetsAfterOne)
     Open("Icosahedron");
     RunCommand(kCmdLayout4);
     Pump();
-    size_t folding = Panes().size();
-    for (size_t i = 0; i < Panes().size(); ++i)
-        if (View(i) && View(i)->GetViewType() == kViewTypeNet3D)
-            folding = i;
+    const size_t folding = FoldingPane();
     ASSERT_LT(folding, Panes().size());
     // Nets of at most five faces: several where the whole model is one.
     mServices.services.PushAnswer(5);
@@ -549,10 +552,7 @@ TEST_F(PaneFramingTest, TheFoldingNetPaneIsFittedWhenTheProgramStartsInALayoutTh
         wxTheApp->SetTopWindow(mFrame);
         mFrame->Show();
         PumpEventsUntil([this] { return mFrame->IsShownOnScreen() && mFrame->GetClientSize().x > 900; });
-        size_t folding = Panes().size();
-        for (size_t i = 0; i < Panes().size(); ++i)
-            if (View(i) && View(i)->GetViewType() == kViewTypeNet3D)
-                folding = i;
+        const size_t folding = FoldingPane();
         ASSERT_LT(folding, Panes().size());
         // The first frames, while the model may still be on its way.
         Framing(folding);
