@@ -140,10 +140,16 @@ function(orvane_speed_up target kind)
   endif()
 endfunction()
 
-# Applies orvane_speed_up to every target a directory (not its subdirectories) defines.
+# Applies orvane_speed_up to every target a directory (not its subdirectories) defines; a target that
+# sets the property ORVANE_KIND is built as that kind instead.
 function(orvane_speed_up_directory dir kind)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t ${targets})
-    orvane_speed_up(${t} ${kind})
+    get_target_property(own ${t} ORVANE_KIND)
+    if(own)
+      orvane_speed_up(${t} ${own})
+    else()
+      orvane_speed_up(${t} ${kind})
+    endif()
   endforeach()
 endfunction()
