@@ -92,6 +92,21 @@ void BM_Model3DToSimplePolyOfZonohedron(benchmark::State& state)
 }
 BENCHMARK(BM_Model3DToSimplePolyOfZonohedron)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
 
+// The mesh a pane draws a model's own faces from, for a zonohedron without symmetry but its centre:
+// every pair of opposite faces a type of its own (zones 300: 89,700 faces).
+void BM_Model3DFromZonohedron(benchmark::State& state)
+{
+    Poly& poly = Zonohedron(int(state.range(0)));
+    for (auto _ : state)
+    {
+        std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&poly, false);
+        benchmark::DoNotOptimize(mesh->GetNumEdges());
+    }
+    state.counters["faces"] = poly.mFaces.mCount;
+    state.SetItemsProcessed(state.iterations() * int64_t(poly.mFaces.mCount));
+}
+BENCHMARK(BM_Model3DFromZonohedron)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
 // The facelets of the torus put in drawing order for an eye outside it, as a pane of the mesh
 // does every frame: 20,000 facelets, many of them hiding others.
 void BM_SortFaceletsForDrawing(benchmark::State& state)

@@ -383,6 +383,7 @@ bool AppShell::PrepareDerivedData()
     if (Poly* poly = GetCurrentPoly())
     {
         bool built = false;
+        bool meshCancelled = false;
         for (Stellation* side : {GetFaceStellation(*poly), GetVertStellation(*poly)})
         {
             if (side->mBuildAsked)
@@ -394,12 +395,24 @@ bool AppShell::PrepareDerivedData()
             if (side->mMeshAsked)
             {
                 side->mMeshAsked = false;
+                // One Cancel stops the wait: the other side's mesh is not started after it.
+                if (meshCancelled)
+                {
+                    side->mMeshDeclined = true;
+                    continue;
+                }
                 ProgressScope progress;
                 built = GetStellationMesh(*side, false) || built;
+                meshCancelled = side->mMeshDeclined;
             }
         }
-        if (built)
+        if (built || meshCancelled)
             NewView::InvalidateAll(false, true);
+        if (meshCancelled)
+        {
+            InfoNeedsUpdate(7);
+            return false;
+        }
     }
     if (!gViewHooks.netStellationOfView)
         return true;

@@ -115,7 +115,7 @@ public:
     // soon after, outside drawing, under the progress window.
     virtual void RequestDerivedBuild() {}
     // Makes, under the progress window, the stellations panes asked for while drawing and the nets
-    // the open panes show of the current model; false when the user cancelled the nets.
+    // the open panes show of the current model; false when the user cancelled the nets or a mesh.
     virtual bool PrepareDerivedData() { return true; }
     // Takes back the model change the latest AddUndo recorded, leaving nothing to redo; false when
     // there is none.

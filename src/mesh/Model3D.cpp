@@ -2,6 +2,7 @@
 
 #include "kernel/Messages.h"
 #include "kernel/PointList.h"
+#include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
 #include "mesh/Edge3D.h"
@@ -336,12 +337,14 @@ bool Model3D::IsDual() const
     return mStellation && mStellation->IsDual();
 }
 
-void Model3D::ConnectEdges()
+void Model3D::ConnectEdges(ProgressCancelCheck* cancel)
 {
     for (Face3DType* type = mFaceTypes; type; type = type->mNext)
     {
         for (int f = 0; f < type->mNumFaces; ++f)
         {
+            if (cancel && (*cancel)())
+                return;
             Face3D& face = type->mFaces[size_t(f)];
             const Vec3D normal = face.GetNormal();
             for (int e = 0; e < type->mNumSides; ++e)

@@ -19,6 +19,7 @@ class FaceVert;
 class PaperOutput;
 class FitPointSink;
 class Net;
+class ProgressCancelCheck;
 class NetType;
 class NetPage;
 struct ColorRGB;
@@ -72,7 +73,8 @@ public:
     // ---- Building ----
 
     // The mesh of the side's own faces (on the dual side, the Poly's vertices as faces), one facelet
-    // type per face type, one vertex run per vertex type. Null only when memory runs out.
+    // type per face type, one vertex run per vertex type. Null when the user cancels the progress
+    // window it is made under (its cancel count tells), and when memory runs out.
     static std::unique_ptr<Model3D> CreateFromPoly(Poly* poly, bool dual);
     // The surface of the stellation's current stellation traced out of its face types' diagrams;
     // numVerts is the count of surface corners that marking the used diagram vertices gave.
@@ -98,7 +100,8 @@ public:
     // position. Null, after an internal error, when the run lacks it.
     Vert3D* FindVert(const SegVert* segVert, const Vec3D& p);
     // Every facelet's edges find their neighbours; then each geometric edge gets one canonical mark.
-    void ConnectEdges();
+    // Stops part way once cancel answers true.
+    void ConnectEdges(ProgressCancelCheck* cancel = nullptr);
 
     // ---- Counts and look-ups; the static forms accept null ----
 
@@ -316,8 +319,8 @@ private:
     const std::vector<int>& GetModelEdgesUnder();
     void SetKitReason(const char* reason);
     // Builders' steps.
-    bool CreateVertsFromPoly(Stellation* otherSide, int capacity);
-    void CreateFaceTypesFromPoly(Stellation* side);
+    bool CreateVertsFromPoly(Stellation* otherSide, int capacity, ProgressCancelCheck& cancel);
+    void CreateFaceTypesFromPoly(Stellation* side, ProgressCancelCheck& cancel);
     bool CreateVertices(int numVerts);
     void CreateFaces();
     // The vertices by position cell, for FindVertAt; made on first use, dropped with the vertices.

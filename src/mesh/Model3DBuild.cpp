@@ -64,35 +64,40 @@ std::unique_ptr<Model3D> Model3D::CreateFromPoly(Poly* poly, bool dual)
     auto model = std::make_unique<Model3D>(poly, side);
     // A damaged model (read from a file) fails the mesh's checks: no box, the mesh is marked.
     InternalErrorsToTrace quiet;
-    if (!verts || !model->CreateVertsFromPoly(otherSide, verts->mCount))
+    // Made under the progress window, a big model's mesh keeps it answering, and a Cancel ends it.
+    ProgressCancelCheck cancelled;
+    if (!verts || !model->CreateVertsFromPoly(otherSide, verts->mCount, cancelled))
     {
+        if (cancelled.Seen())
+            return nullptr;
         if (quiet.GetCount() > 0)
             model->MarkUnsound();
         return model;
     }
-    // A mesh made under the progress window keeps it answering; a Cancel waits for the caller.
-    KeepProgressAnswering();
-    model->CreateFaceTypesFromPoly(side);
+    model->CreateFaceTypesFromPoly(side, cancelled);
     ReleaseRingVertPool();
     ReleaseRingListPool();
-    KeepProgressAnswering();
-    model->ConnectEdges();
+    if (!cancelled.Seen())
+        model->ConnectEdges(&cancelled);
+    if (cancelled.Seen())
+        return nullptr;
     if (quiet.GetCount() > 0)
         model->MarkUnsound();
     return model;
 }
 
-bool Model3D::CreateVertsFromPoly(Stellation* otherSide, int capacity)
+bool Model3D::CreateVertsFromPoly(Stellation* otherSide, int capacity, ProgressCancelCheck& cancel)
 {
     if (!AllocateVerts(capacity))
         return false;
     SymGroup* group = mPoly->mGroup.get();
     int stored = 0;
     mNumVertTypes = 0;
-    for (FaceType* type = otherSide ? otherSide->mSide.mFirstFaceType : nullptr; type; type = type->mNextFaceType)
+    for (FaceType* type = otherSide ? otherSide->mSide.mFirstFaceType : nullptr; type && !cancel.Seen();
+         type = type->mNextFaceType)
     {
         const int runStart = stored;
-        for (FaceVert* e = type->mFirstFace; e; e = e->mNextOfType)
+        for (FaceVert* e = type->mFirstFace; e && !cancel(); e = e->mNextOfType)
         {
             if (e->mFlags & FaceVert::kVisitMark)
                 continue;
@@ -114,13 +119,13 @@ bool Model3D::CreateVertsFromPoly(Stellation* otherSide, int capacity)
         for (FaceVert* e = type->mFirstFace; e; e = e->mNextOfType)
             e->mFlags &= ~FaceVert::kVisitMark;
     mNumVerts = stored;
-    return true;
+    return !cancel.Seen();
 }
 
-void Model3D::CreateFaceTypesFromPoly(Stellation* side)
+void Model3D::CreateFaceTypesFromPoly(Stellation* side, ProgressCancelCheck& cancel)
 {
     SymGroup* group = mPoly->mGroup.get();
-    for (FaceType* type = side ? side->mSide.mFirstFaceType : nullptr; type; type = type->mNextFaceType)
+    for (FaceType* type = side ? side->mSide.mFirstFaceType : nullptr; type && !cancel(); type = type->mNextFaceType)
     {
         FaceVert* first = type->mFirstFace;
         if (!first || first->mNumSides <= 0)

@@ -48,6 +48,26 @@ void HoldMesh(Stellation& side, std::unique_ptr<Model3D> mesh)
     FaceletMesh* facelets = held.get();
     side.HoldModel3D(std::move(held), facelets);
 }
+
+// Big models' meshes are asked for while a pane draws, and made after its frame.
+void MakeFaceMesh(Stellation& side, Poly& poly)
+{
+    const int elements = side.IsDual() ? poly.mVerts.mCount : poly.mFaces.mCount;
+    if (IsDrawingPaneFrame() && elements > kSideMeshMadeWhileDrawing)
+    {
+        if (!side.mMeshAsked)
+            GetShell().RequestDerivedBuild();
+        side.mMeshAsked = true;
+        return;
+    }
+    const unsigned cancels = GetProgressCancelCount();
+    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&poly, side.IsDual());
+    // Asked again at the panes' next frame, a cancelled mesh would start the wait over.
+    if (GetProgressCancelCount() != cancels)
+        side.mMeshDeclined = true;
+    else
+        HoldMesh(side, std::move(mesh));
+}
 }  // namespace
 
 void HoldStellationMesh(Stellation& side, std::unique_ptr<Model3D> mesh)
@@ -64,15 +84,8 @@ Model3D* GetStellationMesh(Stellation& side, bool withNets)
     {
         if (side.IsOriginal() && side.UsesFaceMesh())
         {
-            const int elements = side.IsDual() ? poly->mVerts.mCount : poly->mFaces.mCount;
-            if (IsDrawingPaneFrame() && elements > kSideMeshMadeWhileDrawing)
-            {
-                if (!side.mMeshAsked)
-                    GetShell().RequestDerivedBuild();
-                side.mMeshAsked = true;
-            }
-            else
-                HoldMesh(side, Model3D::CreateFromPoly(poly, side.IsDual()));
+            if (!side.mMeshDeclined)
+                MakeFaceMesh(side, *poly);
         }
         else
         {

@@ -66,7 +66,7 @@ void Stellation::Reset(bool dropFaceTypes)
     if (dropFaceTypes)
     {
         // A pane's ask was for the model that had these types.
-        mBuildDeclined = mBuildAsked = mMeshAsked = false;
+        mBuildDeclined = mBuildAsked = mMeshAsked = mMeshDeclined = false;
         // The diagrams first: a copy's asks its type whether it only borrowed.
         mDiagrams.clear();
         mSide.DropFaceTypes();

@@ -268,6 +268,8 @@ public:
     bool mBuildAsked = false;
     // A pane drawing its frame wanted the faces' own mesh of a big model: made after the frame.
     bool mMeshAsked = false;
+    // The user cancelled the making of that mesh: the panes go without it until the model changes.
+    bool mMeshDeclined = false;
     // At their types' indices once matched (GetDiagram), any others after them; one for each type.
     std::vector<std::unique_ptr<StellationDiagram>> mDiagrams;
     StellationCell* mFirstCell = nullptr;  // owned, in creation order; the last is the outer cell

@@ -828,6 +828,7 @@ Model3D* StellationMeshForCommand(CPolyView& view, bool withNets, const char* fa
     // The user asks for the solid now: a build declined before is tried, and asked for, again.
     if (stellation->mBuildDeclined && !stellation->mBuilding)
         stellation->mBuildDeclined = false;
+    stellation->mMeshDeclined = false;
     Model3D* mesh = view.GetStellationModel3D(false);
     if (mesh && withNets && !Model3D::HasNets(mesh))
         MakeStellationNets(*stellation);

@@ -1,14 +1,27 @@
 #include "document/AppShell.h"
+#include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
+#include "document/PolyDoc.h"
 #include "document/UndoItem.h"
 #include "document/UndoList.h"
+#include "kernel/Progress.h"
+#include "kernel/ScriptedServices.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
+#include "library/LibraryLookup.h"
+#include "mesh/StellationMesh.h"
+#include "model/Poly.h"
 #include "render/OpenGLView.h"
+#include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
+#include "support/RecordingShell.h"
 #include "support/WxTestApp.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace app_shell_test
@@ -126,5 +139,73 @@ TEST(AppShellUndo, CoreChangesReachTheUndoList)
     EXPECT_EQ(UndoMenuText(false), "&Undo Image Options");
     ClearUndoList();
     SetUndoItemMaker(nullptr);
+}
+
+// The panes' frames asked for the faces' own meshes of both sides of the model, to be made after the
+// frames. A Cancel while the first is made ends the whole wait: neither side gets its mesh, the
+// caller hears of the cancel, and the next frames do not start the wait over. A new model is made
+// its meshes again.
+TEST(AppShellDerivedData, ACancelWhileASidesMeshIsMadeEndsTheWaitForBothSides)
+{
+    if (!WxTestAppRunning())
+        GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
+    // Every reading of the clock is ten seconds on: the progress window is open from the first pump.
+    static int64_t now = 0;
+    const ProgressClock previous = SetProgressClock([] { return now += 10000; });
+    ScopedScriptedServices scripted;
+    AppShell shell;
+    ScopedShell scope(&shell);
+    const DocumentSettings saved = GetDocumentSettings();
+    GetDocumentSettings().enableTransitions = false;
+    auto doc = std::make_unique<CPolyDoc>();
+    const LibraryEntry* row = FindLibraryEntry("Snub Dodecahedron", nullptr, false);
+    ASSERT_TRUE(row);
+    const auto open = [&] {
+        EXPECT_TRUE(doc->OpenLibraryModel(row));
+        doc->FinishAllTransitions();
+        Poly* poly = GetCurrentPoly();
+        for (Stellation* side : {GetFaceStellation(*poly), GetVertStellation(*poly)})
+        {
+            EXPECT_EQ(side->PeekModel3D(), nullptr);
+            side->mMeshAsked = true;
+        }
+        return poly;
+    };
+
+    Poly* poly = open();
+    int before = scripted.services.progressPumps;
+    EXPECT_TRUE(shell.PrepareDerivedData());
+    EXPECT_NE(GetFaceStellation(*poly)->PeekModel3D(), nullptr);
+    EXPECT_NE(GetVertStellation(*poly)->PeekModel3D(), nullptr);
+    // The window answers while each mesh is made, beside its opening for each.
+    ASSERT_GE(scripted.services.progressPumps - before, 4);
+
+    // The window's first pump is its opening; the Cancel comes at the next, in the first mesh.
+    poly = open();
+    before = scripted.services.progressPumps;
+    scripted.services.cancelAtPump = before + 1;
+    EXPECT_FALSE(shell.PrepareDerivedData());
+    EXPECT_EQ(scripted.services.progressPumps, before + 2);
+    for (Stellation* side : {GetFaceStellation(*poly), GetVertStellation(*poly)})
+    {
+        EXPECT_EQ(side->PeekModel3D(), nullptr);
+        EXPECT_TRUE(side->mMeshDeclined);
+        PaneFrameScope frame;
+        EXPECT_EQ(GetStellationMesh(*side, false), nullptr);
+        EXPECT_FALSE(side->mMeshAsked);
+    }
+    EXPECT_EQ(GetStellationMesh(*GetFaceStellation(*poly), false), nullptr);
+    EXPECT_EQ(scripted.services.progressPumps, before + 2);
+
+    scripted.services.cancelAtPump = -1;
+    poly = open();
+    EXPECT_TRUE(shell.PrepareDerivedData());
+    EXPECT_NE(GetFaceStellation(*poly)->PeekModel3D(), nullptr);
+    EXPECT_NE(GetVertStellation(*poly)->PeekModel3D(), nullptr);
+
+    doc.reset();
+    ClearUndoList();
+    GetDocumentSettings() = saved;
+    SetProgressClock(previous);
 }
 }  // namespace app_shell_test
