@@ -401,9 +401,10 @@ bool AppShell::PrepareDerivedData()
                     side->mMeshDeclined = true;
                     continue;
                 }
+                const unsigned cancels = GetProgressCancelCount();
                 ProgressScope progress;
                 built = GetStellationMesh(*side, false) || built;
-                meshCancelled = side->mMeshDeclined;
+                meshCancelled = GetProgressCancelCount() != cancels;
             }
         }
         if (built || meshCancelled)
