@@ -319,8 +319,9 @@ private:
     const std::vector<int>& GetModelEdgesUnder();
     void SetKitReason(const char* reason);
     // Builders' steps.
-    bool CreateVertsFromPoly(Stellation* otherSide, int capacity, ProgressCancelCheck& cancel);
-    void CreateFaceTypesFromPoly(Stellation* side, ProgressCancelCheck& cancel);
+    // With cancel, each stops part way once it answers true.
+    bool CreateVertsFromPoly(Stellation* otherSide, int capacity, ProgressCancelCheck* cancel);
+    void CreateFaceTypesFromPoly(Stellation* side, ProgressCancelCheck* cancel);
     bool CreateVertices(int numVerts);
     void CreateFaces();
     // The vertices by position cell, for FindVertAt; made on first use, dropped with the vertices.

@@ -64,41 +64,49 @@ std::unique_ptr<Model3D> Model3D::CreateFromPoly(Poly* poly, bool dual)
     auto model = std::make_unique<Model3D>(poly, side);
     // A damaged model (read from a file) fails the mesh's checks: no box, the mesh is marked.
     InternalErrorsToTrace quiet;
-    // Made under the progress window, a big model's mesh keeps it answering, and a Cancel ends it.
-    ProgressCancelCheck cancelled;
-    if (!verts || !model->CreateVertsFromPoly(otherSide, verts->mCount, cancelled))
+    // Made under the progress window, a big model's mesh keeps it answering, and a Cancel ends it. A
+    // pane's frame makes only small meshes, and pumps nothing from inside its paint.
+    ProgressCancelCheck check;
+    ProgressCancelCheck* cancel = IsDrawingPaneFrame() ? nullptr : &check;
+    if (!verts || !model->CreateVertsFromPoly(otherSide, verts->mCount, cancel))
     {
-        if (cancelled.Seen())
+        if (check.Seen())
             return nullptr;
         if (quiet.GetCount() > 0)
             model->MarkUnsound();
         return model;
     }
-    model->CreateFaceTypesFromPoly(side, cancelled);
+    model->CreateFaceTypesFromPoly(side, cancel);
     ReleaseRingVertPool();
     ReleaseRingListPool();
-    if (!cancelled.Seen())
-        model->ConnectEdges(&cancelled);
-    if (cancelled.Seen())
+    if (!check.Seen())
+        model->ConnectEdges(cancel);
+    if (check.Seen())
         return nullptr;
     if (quiet.GetCount() > 0)
         model->MarkUnsound();
     return model;
 }
 
-bool Model3D::CreateVertsFromPoly(Stellation* otherSide, int capacity, ProgressCancelCheck& cancel)
+bool Model3D::CreateVertsFromPoly(Stellation* otherSide, int capacity, ProgressCancelCheck* cancel)
 {
     if (!AllocateVerts(capacity))
         return false;
     SymGroup* group = mPoly->mGroup.get();
     int stored = 0;
     mNumVertTypes = 0;
-    for (FaceType* type = otherSide ? otherSide->mSide.mFirstFaceType : nullptr; type && !cancel.Seen();
+    bool cancelled = false;
+    for (FaceType* type = otherSide ? otherSide->mSide.mFirstFaceType : nullptr; type && !cancelled;
          type = type->mNextFaceType)
     {
         const int runStart = stored;
-        for (FaceVert* e = type->mFirstFace; e && !cancel(); e = e->mNextOfType)
+        for (FaceVert* e = type->mFirstFace; e; e = e->mNextOfType)
         {
+            if (cancel && (*cancel)())
+            {
+                cancelled = true;
+                break;
+            }
             if (e->mFlags & FaceVert::kVisitMark)
                 continue;
             // Vertices in one place count once.
@@ -119,13 +127,14 @@ bool Model3D::CreateVertsFromPoly(Stellation* otherSide, int capacity, ProgressC
         for (FaceVert* e = type->mFirstFace; e; e = e->mNextOfType)
             e->mFlags &= ~FaceVert::kVisitMark;
     mNumVerts = stored;
-    return !cancel.Seen();
+    return !cancelled;
 }
 
-void Model3D::CreateFaceTypesFromPoly(Stellation* side, ProgressCancelCheck& cancel)
+void Model3D::CreateFaceTypesFromPoly(Stellation* side, ProgressCancelCheck* cancel)
 {
     SymGroup* group = mPoly->mGroup.get();
-    for (FaceType* type = side ? side->mSide.mFirstFaceType : nullptr; type && !cancel(); type = type->mNextFaceType)
+    for (FaceType* type = side ? side->mSide.mFirstFaceType : nullptr; type && !(cancel && (*cancel)());
+         type = type->mNextFaceType)
     {
         FaceVert* first = type->mFirstFace;
         if (!first || first->mNumSides <= 0)

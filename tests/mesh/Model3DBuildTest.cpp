@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,37 @@ TEST(StellationMesh, ABigSidesMeshIsMadeAfterTheFrameThatAsksForIt)
     ASSERT_TRUE(small);
     EXPECT_EQ(small->GetNumFaces(), 6);
     EXPECT_EQ(shell.Count("RequestDerivedBuild"), 1);
+}
+
+// A pane's frame makes a small model's mesh in place, pumping nothing from inside its paint: a
+// Cancel waiting in the progress window is left to the operation that opened it.
+TEST(StellationMesh, AMeshMadeInAFrameLeavesTheProgressWindowAlone)
+{
+    std::unique_ptr<Poly> hull = SpreadPointsHull(2000);
+    ASSERT_TRUE(hull);
+    ASSERT_LE(hull->mFaces.mCount, kSideMeshMadeWhileDrawing);
+    // Every reading of the clock is ten seconds on: the window is open from the first report.
+    static int64_t now = 0;
+    const ProgressClock previous = SetProgressClock([] { return now += 10000; });
+    {
+        ScopedScriptedServices scripted;
+        RecordingShell shell;
+        ScopedShell scopedShell(&shell);
+        ProgressScope progress;
+        ASSERT_TRUE(ShowProgress(0.0));
+        const int before = scripted.services.progressPumps;
+        scripted.services.cancelAtPump = before;
+        {
+            PaneFrameScope frame;
+            const Model3D* mesh = GetStellationMesh(*GetFaceStellation(*hull), false);
+            ASSERT_TRUE(mesh);
+            EXPECT_EQ(mesh->GetNumFaces(), hull->mFaces.mCount);
+        }
+        EXPECT_EQ(scripted.services.progressPumps, before);
+        EXPECT_FALSE(GetFaceStellation(*hull)->mMeshDeclined);
+        EXPECT_FALSE(ShowProgress(kProgressKeepAlive));
+    }
+    SetProgressClock(previous);
 }
 
 // The corners of all 5,196 faces of a hull of 2,600 points (15,588 corners of facelets) are its 2,600
