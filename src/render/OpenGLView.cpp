@@ -66,12 +66,13 @@ const char kLowColorText[] =
     "select the 'Settings' tab.\nYou should be able to set the number of colors there.\nYou should select "
     "24 or 32 bits (at least 16 million colors).";
 
-// One depth pixel at the window's corner written and read back.
+// The depth buffer set to the value and its corner pixel read back. Set by a clear, not a drawn pixel:
+// a software driver compiles a program for a drawn depth pixel, tens of milliseconds of the first
+// frame, and the frame clears the buffer again before it draws.
 unsigned ProbeDepthBits(unsigned value)
 {
-    if (!SetWindowRasterPos(0.0, 0.0, 0.0))
-        glRasterPos2i(0, 0);
-    glDrawPixels(1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &value);
+    glClearDepth(double(value) / 4294967295.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
     unsigned read = 0;
     glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &read);
     return read;
@@ -393,14 +394,12 @@ void OpenGLView::DrawFrame()
         ClearBackground();
         if (gDepthBits > 0 && gDepthBits % 8 == 0)
         {
-            glDepthFunc(GL_ALWAYS);
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            gluOrtho2D(0, GetWidth() - 1, 0, GetHeight() - 1);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
+            glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
+            glDisable(GL_SCISSOR_TEST);
+            glDepthMask(GL_TRUE);
             const int bits = DepthBitsFromProbe(ProbeDepthBits(1u << 20), ProbeDepthBits(1u << 12),
                                                 ProbeDepthBits(1u << 4));
+            glPopAttrib();
             if (bits < gDepthBits)
                 gDepthBits = bits;
             if (gDepthBits < 24)
