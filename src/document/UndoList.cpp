@@ -231,12 +231,10 @@ bool IsStellated(const Poly& poly)
 }
 
 // The cells by which the stellations differ from the unstellated model: recorded by resetting
-// them (without refitting the views) under the open item, which applying at once toggles back.
-bool AppendStellationSideItem(Poly& poly, int64_t stepStart)
+// them (without refitting the views) under the open item, the newest, which applying at once
+// toggles back.
+void RecordStellationCells(Poly& poly, UndoItem* item)
 {
-    if (!AppendSideItem(kUndoReflexibilityChange, UndoItem::kSkipOnRedo, stepStart))
-        return false;
-    UndoItem* item = gLast;
     {
         ShellFitSuspension noFits;
         gOpen = true;
@@ -251,6 +249,13 @@ bool AppendStellationSideItem(Poly& poly, int64_t stepStart)
         gApplying = false;
     }
     Recount(item);
+}
+
+bool AppendStellationSideItem(Poly& poly, int64_t stepStart)
+{
+    if (!AppendSideItem(kUndoReflexibilityChange, UndoItem::kSkipOnRedo, stepStart))
+        return false;
+    RecordStellationCells(poly, gLast);
     return true;
 }
 
@@ -271,17 +276,20 @@ bool AppendBeforeSideItems(int64_t stepStart)
     return added;
 }
 
-// The state after a file or tour item was read, which only redoing puts back after the model.
+// The state after a file or tour item was read, which only redoing puts back after the model: the
+// stellations last, their cells counted under the subgroup the file applied.
 void AppendAfterSideItems()
 {
-    const Poly* poly = GetCurrentPoly();
+    Poly* poly = GetCurrentPoly();
     if (!poly)
         return;
     const bool subSymmetry = HasSubSymmetry(*poly);
     const bool drawnFacets = HasDrawnFacets(*poly);
-    for (int kind : {kUndoSubSymmetry, kUndoFacetingChange})
+    const bool stellated = IsStellated(*poly);
+    for (int kind : {kUndoSubSymmetry, kUndoFacetingChange, kUndoReflexibilityChange})
     {
-        if ((kind == kUndoSubSymmetry && !subSymmetry) || (kind == kUndoFacetingChange && !drawnFacets))
+        if ((kind == kUndoSubSymmetry && !subSymmetry) || (kind == kUndoFacetingChange && !drawnFacets) ||
+            (kind == kUndoReflexibilityChange && !stellated))
             continue;
         UndoItem* previous = gLast;
         UndoItem* item = MakeItem(kind);
@@ -292,6 +300,8 @@ void AppendAfterSideItems()
         item->mFlags |= UndoItem::kSkipOnUndo | UndoItem::kJoinedToPrev;
         if (previous)
             previous->mFlags |= UndoItem::kJoinedToNext;
+        if (kind == kUndoReflexibilityChange)
+            RecordStellationCells(*poly, item);
     }
 }
 }  // namespace

@@ -23,6 +23,9 @@
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
+#include "stellation/StellationCell.h"
 #include "render/OpenGLView.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
@@ -31,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -146,6 +150,43 @@ TEST_F(OpenModelFileTest, AFileIsOneUndoStepThatUndoAndRedoPlayBack)
     UndoList::Redo();
     EXPECT_EQ(Current().mFaces.mCount, 6);
     EXPECT_EQ(mDoc->GetPathName(), mCubePath);
+}
+
+// Which of the face stellation's cells are in, in the order the stellation lists them.
+std::vector<bool> IncludedFaceCells(Poly& poly)
+{
+    std::vector<bool> included;
+    for (const StellationCell* c = GetFaceStellation(poly)->mFirstCell; c; c = c->next)
+        included.push_back(c->IsIncluded());
+    return included;
+}
+
+TEST_F(OpenModelFileTest, RedoingAFileOpenPutsBackTheStellationTheFileHeld)
+{
+    // The icosahedron's third stellation, written aside; the file is opened over the plain octahedron.
+    ASSERT_TRUE(mDoc->OpenLibraryModel(FindLibraryEntry("3.3.3.3.3", nullptr, false)));
+    Poly& icosahedron = mDoc->GetCurrentRecord()->mPoly;
+    Stellation* st = GetFaceStellation(icosahedron);
+    CreateStellation(icosahedron, st, kStellationBuilt);
+    ASSERT_TRUE(st->NextByCriteria());
+    ASSERT_TRUE(st->NextByCriteria());
+    const std::vector<bool> written = IncludedFaceCells(icosahedron);
+    ASSERT_GT(std::count(written.begin(), written.end(), true), 0);
+    const std::string path = mFolder + "/stellated.orva";
+    ASSERT_TRUE(mDoc->WriteModelFile(path, kIoBinary));
+    ASSERT_TRUE(mDoc->OpenLibraryModel(FindLibraryEntry("3.3.3.3", nullptr, false)));
+
+    ASSERT_TRUE(mDoc->OpenModelFile(path, 0));
+    EXPECT_EQ(IncludedFaceCells(mDoc->GetCurrentRecord()->mPoly), written);
+    UndoList::Undo();
+    EXPECT_EQ(Current().mFaces.mCount, 8);
+    EXPECT_TRUE(Stellation::IsOriginal(GetFaceStellation(Current())));
+    // Redo is a road to the file's model too: with the cells the file held, not the plain model.
+    UndoList::Redo();
+    EXPECT_EQ(Current().mFaces.mCount, 20);
+    EXPECT_EQ(IncludedFaceCells(mDoc->GetCurrentRecord()->mPoly), written);
+    UndoList::Undo();
+    EXPECT_TRUE(Stellation::IsOriginal(GetFaceStellation(Current())));
 }
 
 TEST_F(OpenModelFileTest, TheModelArrivesWithTheTransitionOfAFile)
