@@ -67,7 +67,7 @@ const char kLowColorText[] =
     "24 or 32 bits (at least 16 million colors).";
 
 // The depth buffer set to the value and its corner pixel read back. Set by a clear, not a drawn pixel:
-// a software driver compiles a program for a drawn depth pixel, tens of milliseconds of the first
+// a software driver compiles a program for a drawn depth pixel, some ten milliseconds of the first
 // frame, and the frame clears the buffer again before it draws.
 unsigned ProbeDepthBits(unsigned value)
 {
