@@ -50,16 +50,22 @@ void InstallStderrDiagnostics()
 namespace
 {
 #ifdef __WXGTK__
-constexpr const char* kUnlistedFolderComplaint =
-    "gtk_tree_model_get_iter_first: assertion 'GTK_IS_TREE_MODEL (tree_model)' failed";
+// The first when a path is completed before the folder is listed; the others when the listing
+// arrives as the dialog is taken down, after the completion's list is gone.
+constexpr const char* kCompletionComplaints[] = {
+    "gtk_tree_model_get_iter_first: assertion 'GTK_IS_TREE_MODEL (tree_model)' failed",
+    "gtk_tree_view_set_model: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed",
+    "gtk_tree_view_column_get_visible: assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed",
+};
 
 void UnlistedFolderToTrace(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
 {
-    if (message && std::strcmp(message, kUnlistedFolderComplaint) == 0)
-    {
-        DebugTrace("File chooser: %s", message);
-        return;
-    }
+    for (const char* complaint : kCompletionComplaints)
+        if (message && std::strcmp(message, complaint) == 0)
+        {
+            DebugTrace("File chooser: %s", message);
+            return;
+        }
     g_log_default_handler(domain, level, message, nullptr);
 }
 #endif

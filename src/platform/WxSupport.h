@@ -34,10 +34,12 @@ void DrawMenuItemAsRadio(wxMenuItem* item);
 // Whether the item is drawn so (false where the toolkit has no such drawing).
 bool IsMenuItemDrawnAsRadio(const wxMenuItem* item);
 
-// While it lives, one harmless complaint of GTK's file chooser goes to the trace instead of stderr:
-// its location entry completes a path typed at once inline before the chooser has listed the folder,
-// and asks the list, not made yet, for its first row ("gtk_tree_model_get_iter_first: assertion
-// 'GTK_IS_TREE_MODEL (tree_model)' failed"). Every other message of the toolkit passes as before.
+// While it lives, the harmless complaints of GTK's file chooser about its location entry's completion
+// list go to the trace instead of stderr: the entry completes a path typed at once inline before the
+// chooser has listed the folder, and asks the list, not made yet, for its first row
+// ("gtk_tree_model_get_iter_first: assertion 'GTK_IS_TREE_MODEL (tree_model)' failed"); a listing
+// that arrives while the dialog is taken down is given to the list already gone. Keep one for the
+// dialog's whole life, its destruction included. Every other message of the toolkit passes as before.
 class FileChooserCompletionToTrace
 {
 public:

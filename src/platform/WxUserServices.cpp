@@ -167,6 +167,7 @@ bool WxUserServices::FileDialog(FileDialogRequest& request)
         style |= wxFD_OVERWRITE_PROMPT;
     // The hook outlives the dialog that calls it.
     std::optional<FileInfoHook> hook;
+    const FileChooserCompletionToTrace completion;
     wxFileDialog dialog(DialogOwner(), wxString::FromUTF8(request.title), wxString::FromUTF8(request.folder),
                         wxString::FromUTF8(request.name), wildcard, style);
     if (request.filterIndex > 0)
@@ -182,7 +183,6 @@ bool WxUserServices::FileDialog(FileDialogRequest& request)
         dialog.SetExtraControlCreator(&ImagePreviewPanel::CreateForDialog);
     }
     dialog.CentreOnParent();
-    FileChooserCompletionToTrace completion;
     if (dialog.ShowModal() != wxID_OK)
         return false;
     request.path = dialog.GetPath().utf8_string();
