@@ -58,7 +58,7 @@ constexpr const char* kCompletionComplaints[] = {
     "gtk_tree_view_column_get_visible: assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed",
 };
 
-void UnlistedFolderToTrace(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+void CompletionComplaintsToTrace(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
 {
     for (const char* complaint : kCompletionComplaints)
         if (message && std::strcmp(message, complaint) == 0)
@@ -75,7 +75,7 @@ FileChooserCompletionToTrace::FileChooserCompletionToTrace()
 {
 #ifdef __WXGTK__
     mHandler = g_log_set_handler("Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
-                                 UnlistedFolderToTrace, nullptr);
+                                 CompletionComplaintsToTrace, nullptr);
 #endif
 }
 
