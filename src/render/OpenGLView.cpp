@@ -270,15 +270,6 @@ bool OpenGLView::EnableOpenGL(bool on, bool glForPrinting)
     return mGLForPrinting;
 }
 
-void OpenGLView::SetFullScreen(bool on)
-{
-    if (on == IsFullScreen())
-        return;
-    NewView::SetFullScreen(on);
-    // The move may have given the canvas a new window: a new context, sharing the old one's lists.
-    RenewContext();
-}
-
 void OpenGLView::RenewContext()
 {
     if (!mGLEnabled || !mCanvas->HasContext())

@@ -105,9 +105,11 @@ public:
     bool DoSelection(std::vector<GLHit>& hits, int mode, int x, int y, bool large);
     int GetSelectionMode() const { return mSelectionMode; }
 
-    void SetFullScreen(bool on) override;
     // Trades the pane's context for a fresh one in the same share group: the lists and textures stay,
-    // and what the driver made for the old context's states (compiled programs) goes with it.
+    // and what the driver made for the old context's states (compiled programs) goes with it. Not
+    // for full screen: the context follows the canvas to its new window (any window of its visual
+    // will do), and a context deleted there left the software driver crashing at a later
+    // screen-door fill.
     void RenewContext();
     void SetViewIndex(int n) override;
 

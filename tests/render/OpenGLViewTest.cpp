@@ -1219,38 +1219,50 @@ TEST(GLSelection, TheModelViewsThirtySevenTypesTakeSixBits)
     EXPECT_EQ(boxes.services.LastCall()->text, "SetGLSelectionItem(): itemType too big");
 }
 
-TEST_F(OpenGLViewTest, FullScreenKeepsDrawingWithANewContext)
+// Full screen moves the canvas to another window and back; its context goes along. A fresh context
+// each way, with the old one deleted, once left the software driver crashing at a later screen-door
+// fill.
+TEST_F(OpenGLViewTest, FullScreenKeepsDrawingInTheSameContext)
 {
     NewView::SetBackgroundColor(mView, ColorRGB{0.0f, 0.5f, 1.0f});
     GLuint list = 0;
+    GLXContext before = nullptr;
     DrawWith([&] {
+        before = glXGetCurrentContext();
         list = glGenLists(1);
         glNewList(list, GL_COMPILE);
         glEndList();
     });
+    ASSERT_NE(before, nullptr);
     mView->SetFullScreen(true);
     ASSERT_TRUE(PumpEventsUntil([this] { return mView->GetCanvas()->IsShownOnScreen(); }));
     EXPECT_EQ(mView->GetWidth(), wxGetDisplaySize().x);
     Pixel full;
     GLboolean listKept = GL_FALSE;
+    GLXContext inFull = nullptr;
     const int scenes = mView->scenes;
     DrawWith([&] {
         full = ReadPixelAt(0.5, 0.5);
         listKept = glIsList(list);
+        inFull = glXGetCurrentContext();
     });
     EXPECT_EQ(mView->scenes, scenes + 1);
-    EXPECT_EQ(full.b, 255);  // the view's own background
-    EXPECT_TRUE(listKept);   // the new context shares the old one's lists
+    EXPECT_EQ(full.b, 255);  // the view's own background, drawn in the full-screen window
+    EXPECT_TRUE(listKept);
+    EXPECT_EQ(inFull, before);
 
     mView->SetFullScreen(false);
     ASSERT_TRUE(PumpEventsUntil([this] { return mView->GetCanvas()->IsShownOnScreen(); }));
     Pixel back;
+    GLXContext after = nullptr;
     DrawWith([&] {
         back = ReadPixelAt(0.0, 0.0);
+        after = glXGetCurrentContext();
         glDeleteLists(list, 1);
     });
     EXPECT_EQ(back.b, 255);
     EXPECT_EQ(back.g, 128);
+    EXPECT_EQ(after, before);
     NewView::SetBackgroundColor(mView, NewView::GetDefaultBackgroundColor());
 }
 
