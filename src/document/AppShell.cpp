@@ -12,6 +12,7 @@
 #include "mesh/Model3D.h"
 #include "mesh/StellationMesh.h"
 #include "model/FaceType.h"
+#include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
 #include "polytope4d/PolyPolytope4D.h"
 #include "stellation/PolyStellation.h"
@@ -378,6 +379,18 @@ bool AppShell::PrepareDerivedData()
     // A 4D model's panes ask for morphs and nets of cells.
     if (Poly* poly = GetCurrentPoly(); poly && poly->mPolytope)
         BuildAskedFor4D(*poly);
+    // A cross-section whose fill was too big for a frame. While a question holds the builds the flag
+    // goes all the same: the frame after the question asks again.
+    if (Poly* poly = GetCurrentPoly(); poly && poly->mSectionBuildAsked)
+    {
+        poly->mSectionBuildAsked = false;
+        if (!IsModelBuildSuspended())
+        {
+            ProgressScope progress;
+            if (poly->CreateCrossSection2D())
+                NewView::InvalidateAll(false, true);
+        }
+    }
     // The stellations first: the nets may be cut from them. A cancelled build is declined, and the
     // panes show the model without it.
     if (Poly* poly = GetCurrentPoly())

@@ -522,13 +522,18 @@ public:
     using AutoSectionDirectionQuery = bool (*)(const Poly& poly);
     static void SetAutoSectionDirectionQuery(AutoSectionDirectionQuery query);
     // Traces the loops where the plane cuts the shown side's faces, and fills them with fill on.
-    // True when a section exists afterwards; a section built for another plane is built again.
+    // True when a section exists afterwards; a section built for another plane is built again. In a
+    // pane's frame a fill that grows past kSectionPiecesFilledWhileDrawing is left for after the
+    // frame (Shell::RequestDerivedBuild, mSectionBuildAsked): false, and no section meanwhile.
     bool CreateCrossSection2D();
+    static constexpr int kSectionPiecesFilledWhileDrawing = 20000;
     // Keeps a traced loop (points in model space, each with the face its next segment crosses) as
-    // the first loop, in the plane's 2D axes, and feeds it to the fill unless cancelled (feeder
-    // null: no fill). A cancel sets cancelled, drops the fill and tells the user how to avoid it.
+    // the first loop, in the plane's 2D axes, and feeds it to the fill unless cancelled or deferred
+    // (feeder null: no fill). A cancel sets cancelled, drops the fill and tells the user how to
+    // avoid it; a fill grown too big for the frame being drawn sets deferred.
     void AddSectionLoop(const std::vector<Vec3D>& points, const std::vector<FaceVert*>& faces, int startFace,
-                        int numFaces, const Vec3D& u, const Vec3D& v, OutlineFeeder2D* feeder, bool& cancelled);
+                        int numFaces, const Vec3D& u, const Vec3D& v, OutlineFeeder2D* feeder, bool& cancelled,
+                        bool& deferred);
     // Every loop point, as (x, y, 0), into the sink.
     void ExtendFitBoundsBySection(FitPointSink& sink);
     // The fill and the loops through the mapping: its m columns are the images of the 2D x and y
@@ -705,6 +710,7 @@ public:
     DiagramOutline mOutline;             // feeds outlines into face diagrams and cross-sections
     LoopTypeHolder mSectionLoopTypes;    // the region classes of the cross-section
     SectionPolygon* mSectionPolygons = nullptr;  // owned chain: the loops of the cross-section
+    bool mSectionBuildAsked = false;             // a frame left the section's fill for after it
     // The plane and side the loops were traced for.
     Vec3D mSectionNormal;
     Vec3D mSectionU;

@@ -289,6 +289,9 @@ bool Poly::CreateCrossSection2D()
     ElemList* faces = mShowDual ? static_cast<ElemList*>(&mVerts) : &mFaces;
     if (!faces->mFirst || mMatchingStatus == kMatchingFailed || gBuildingSection)
         return false;
+    // Asked for already: the frames before the build show no section.
+    if (IsDrawingPaneFrame() && mSectionBuildAsked)
+        return false;
     gBuildingSection = true;
     ScopedWaitCursor wait;
     ProgressScope progress;
@@ -316,6 +319,7 @@ bool Poly::CreateCrossSection2D()
     if (fill)
         mOutline.Begin(diagram, kOwnerKindSections, nullptr, &mDiagramWorkPools[2], feeder);
     bool cancelled = false;
+    bool deferred = false;
 
     std::vector<Vec3D> points;
     std::vector<FaceVert*> pointFaces;
@@ -408,11 +412,23 @@ bool Poly::CreateCrossSection2D()
                 points.pop_back();
                 pointFaces.pop_back();
             }
-            AddSectionLoop(points, pointFaces, start->mIndex, faceCount, u, v, fill && !cancelled ? &feeder : nullptr,
-                           cancelled);
-            if (lastCrossings == 2)
+            AddSectionLoop(points, pointFaces, start->mIndex, faceCount, u, v,
+                           fill && !cancelled ? &feeder : nullptr, cancelled, deferred);
+            if (deferred || lastCrossings == 2)
                 break;
         }
+        if (deferred)
+            break;
+    }
+    if (deferred)
+    {
+        // Self-crossing models fill to hundreds of thousands of pieces: seconds in a frame that can
+        // show no progress window and take no Cancel.
+        ClearCrossSection(*this);
+        gBuildingSection = false;
+        mSectionBuildAsked = true;
+        GetShell().RequestDerivedBuild();
+        return false;
     }
     if (fill && !cancelled)
     {
@@ -422,12 +438,14 @@ bool Poly::CreateCrossSection2D()
     }
     ColorSectionPolygons(this);
     mFlags |= kSectionValid | kRecolorSection;
+    mSectionBuildAsked = false;
     gBuildingSection = false;
     return true;
 }
 
 void Poly::AddSectionLoop(const std::vector<Vec3D>& points, const std::vector<FaceVert*>& faces, int startFace,
-                          int numFaces, const Vec3D& u, const Vec3D& v, OutlineFeeder2D* feeder, bool& cancelled)
+                          int numFaces, const Vec3D& u, const Vec3D& v, OutlineFeeder2D* feeder, bool& cancelled,
+                          bool& deferred)
 {
     const int count = int(points.size());
     if (count < 2)
@@ -448,6 +466,7 @@ void Poly::AddSectionLoop(const std::vector<Vec3D>& points, const std::vector<Fa
     mSectionPolygons = loop;
     if (!feeder || cancelled)
         return;
+    const bool inFrame = IsDrawingPaneFrame();
     DiagramOutline::AddPointCallback(loop, false, *feeder);
     const double fraction = numFaces > 0 ? double(startFace) / numFaces : 0.0;
     for (int i = 0; i < count; ++i)
@@ -465,6 +484,11 @@ void Poly::AddSectionLoop(const std::vector<Vec3D>& points, const std::vector<Fa
             return;
         }
         DiagramOutline::AddPoint(Vec2D{loop->mPoints[i].x, loop->mPoints[i].y}, *feeder);
+        if (inFrame && feeder->diagram && feeder->diagram->PieceCount() > kSectionPiecesFilledWhileDrawing)
+        {
+            deferred = true;
+            return;
+        }
     }
 }
 

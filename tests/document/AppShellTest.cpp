@@ -10,7 +10,9 @@
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
 #include "mesh/StellationMesh.h"
+#include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
+#include "model/SectionSettings.h"
 #include "render/OpenGLView.h"
 #include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
@@ -206,6 +208,66 @@ TEST(AppShellDerivedData, ACancelWhileASidesMeshIsMadeEndsTheWaitForBothSides)
     doc.reset();
     ClearUndoList();
     GetDocumentSettings() = saved;
+    SetProgressClock(previous);
+}
+// A frame left the current model's cross-section fill for after it. The build after the frames makes
+// it under the progress window; a Cancel there leaves the loops without the fill; while a question
+// holds the builds nothing is made, and the flag goes so that the next frame asks again.
+TEST(AppShellDerivedData, ASectionLeftByAFrameIsFilledAfterItUnderTheProgressWindow)
+{
+    if (!WxTestAppRunning())
+        GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
+    static int64_t now = 0;
+    const ProgressClock previous = SetProgressClock([] { return now += 10000; });
+    ScopedScriptedServices scripted;
+    AppShell shell;
+    ScopedShell scope(&shell);
+    const DocumentSettings saved = GetDocumentSettings();
+    const SectionSettings savedSection = GetSectionSettings();
+    GetDocumentSettings().enableTransitions = false;
+    GetSectionSettings() = SectionSettings{};
+    auto doc = std::make_unique<CPolyDoc>();
+    const LibraryEntry* row = FindLibraryEntry("Great Icosahedron", nullptr, false);
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(doc->OpenLibraryModel(row));
+    doc->FinishAllTransitions();
+    Poly* poly = GetCurrentPoly();
+    ASSERT_TRUE(poly);
+    const auto ask = [&] {
+        poly->DropCrossSection();
+        poly->mSectionBuildAsked = true;
+    };
+
+    ask();
+    int before = scripted.services.progressPumps;
+    EXPECT_TRUE(shell.PrepareDerivedData());
+    EXPECT_FALSE(poly->mSectionBuildAsked);
+    EXPECT_TRUE(poly->mFlags & Poly::kSectionValid);
+    EXPECT_NE(poly->mSectionPolygons, nullptr);
+    EXPECT_FALSE(poly->mOutline.IsEmpty());
+    EXPECT_GT(scripted.services.progressPumps, before);
+
+    ask();
+    before = scripted.services.progressPumps;
+    scripted.services.cancelAtPump = before + 1;
+    shell.PrepareDerivedData();
+    EXPECT_TRUE(poly->mFlags & Poly::kSectionValid);
+    EXPECT_NE(poly->mSectionPolygons, nullptr);
+    EXPECT_TRUE(poly->mOutline.IsEmpty());
+    scripted.services.cancelAtPump = -1;
+
+    ask();
+    SetModelBuildSuspended(true);
+    EXPECT_TRUE(shell.PrepareDerivedData());
+    SetModelBuildSuspended(false);
+    EXPECT_FALSE(poly->mSectionBuildAsked);
+    EXPECT_FALSE(poly->mFlags & Poly::kSectionValid);
+    EXPECT_EQ(poly->mSectionPolygons, nullptr);
+
+    doc.reset();
+    ClearUndoList();
+    GetDocumentSettings() = saved;
+    GetSectionSettings() = savedSection;
     SetProgressClock(previous);
 }
 }  // namespace app_shell_test

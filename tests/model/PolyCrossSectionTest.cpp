@@ -4,6 +4,7 @@
 #include "kernel/DiagramOutline.h"
 #include "kernel/DiagramPools.h"
 #include "kernel/LoopType.h"
+#include "kernel/Progress.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
@@ -13,12 +14,14 @@
 #include "model/SectionPolygon.h"
 #include "model/SectionSettings.h"
 #include "model/SimplePoly.h"
+#include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace poly_cross_section_test
@@ -164,7 +167,7 @@ TEST_F(PolyCrossSectionTest, SectionsOfRegularSolidsMatchClosedForms)
         CutAcross(c.axis == 0 ? FirstVertex(poly) : poly.mFaces.mFirst->mZAxis, c.depth);
         ASSERT_TRUE(poly.CreateCrossSection2D());
         const auto loops = Loops(poly);
-        ASSERT_EQ(loops.size(), 1u);
+    ASSERT_EQ(loops.size(), 1u);
         const SectionPolygon& p = *loops[0];
         ASSERT_EQ(p.mNumPoints, c.points);
         const double edge = EdgeLength(poly);
@@ -278,6 +281,91 @@ TEST_F(PolyCrossSectionTest, ADroppedSectionGivesItsFillsPoolsBack)
     ASSERT_TRUE(poly.CreateCrossSection2D());
     EXPECT_FALSE(poly.mOutline.IsEmpty());
     EXPECT_NE(poly.mSectionPolygons, nullptr);
+}
+
+// A compound of n long square bars through the centre along the z = 0 plane, turned by 180 / n
+// degrees each from the one before: across the z axis every pair of the n rectangles crosses.
+FacedSolid BarStar(int n)
+{
+    FacedSolid s;
+    const int box[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    for (int b = 0; b < n; ++b)
+    {
+        const double a = kPi * b / n;
+        const double c = std::cos(a), sn = std::sin(a);
+        const int first = int(s.verts.size());
+        for (int z = 0; z < 2; ++z)
+            for (const auto& [x, y] : {std::pair{1.0, 0.05}, {-1.0, 0.05}, {-1.0, -0.05}, {1.0, -0.05}})
+                s.verts.push_back(Vec3D{c * x - sn * y, sn * x + c * y, z ? 0.05 : -0.05});
+        for (const auto& f : box)
+            s.faces.push_back({first + f[0], first + f[1], first + f[2], first + f[3]});
+    }
+    return s;
+}
+
+// Across its axis a star of 100 bars cuts to 100 rectangles crossing pairwise, a fill of some
+// 40,000 pieces; self-crossing models reach hundreds of thousands, seconds for which a pane's
+// frame can show no progress nor take a Cancel. A frame leaves such a fill for after it, asking
+// once; a star of three bars is filled in the frame.
+TEST_F(PolyCrossSectionTest, AFillTooBigForAFrameIsMadeAfterIt)
+{
+    RecordingShell shell;
+    ScopedShell scopedShell(&shell);
+    GetSectionSettings() = SectionSettings{};
+    ASSERT_TRUE(GetSectionSettings().fill);
+
+    Poly big;
+    ASSERT_TRUE(BuildPoly(BarStar(100), big));
+    ASSERT_EQ(big.mFaces.mCount, 600);
+    // The model comes turned to its own frame: the axis is the normal the bars' tops and bottoms share.
+    Vec3D axis{0.0, 0.0, 0.0};
+    for (const FaceVert* f = big.mFaces.mFirst; f && Vec3Length(axis) == 0.0; f = f->mNext)
+    {
+        int parallel = 0;
+        for (const FaceVert* g = big.mFaces.mFirst; g; g = g->mNext)
+            parallel += std::fabs(Vec3Dot(f->mZAxis, g->mZAxis)) > 1.0 - 1e-9;
+        if (parallel == 200)
+            axis = f->mZAxis;
+    }
+    ASSERT_GT(Vec3Length(axis), 0.5);
+    CutAcross(axis, 0.5);
+    {
+        PaneFrameScope frame;
+        EXPECT_FALSE(big.CreateCrossSection2D());
+        EXPECT_FALSE(big.CreateCrossSection2D());
+    }
+    EXPECT_TRUE(big.mSectionBuildAsked);
+    EXPECT_EQ(shell.Count("RequestDerivedBuild"), 1);
+    EXPECT_EQ(big.mSectionPolygons, nullptr);
+    EXPECT_TRUE(big.mOutline.IsEmpty());
+
+    ASSERT_TRUE(big.CreateCrossSection2D());
+    EXPECT_FALSE(big.mSectionBuildAsked);
+    const std::vector<const SectionPolygon*> loops = Loops(big);
+    ASSERT_EQ(loops.size(), 100u);
+    // Congruent rectangles, long sides 20 times the short ones.
+    for (const SectionPolygon* loop : loops)
+    {
+        ASSERT_EQ(loop->mNumPoints, 4);
+        EXPECT_NEAR(std::fabs(SignedArea(*loop)), std::fabs(SignedArea(*loops[0])), 1e-9);
+        const double a = SideLength(*loop, 0), b = SideLength(*loop, 1);
+        EXPECT_NEAR(std::max(a, b) / std::min(a, b), 20.0, 1e-6);
+    }
+    EXPECT_FALSE(big.mOutline.IsEmpty());
+    // Made now, the section is drawn in the frames that follow.
+    {
+        PaneFrameScope frame;
+        EXPECT_TRUE(big.CreateCrossSection2D());
+    }
+
+    Poly small;
+    ASSERT_TRUE(BuildPoly(BarStar(3), small));
+    CutAcross(Vec3D{0.0, 0.0, 1.0}, 0.5);
+    PaneFrameScope frame;
+    ASSERT_TRUE(small.CreateCrossSection2D());
+    EXPECT_EQ(Loops(small).size(), 3u);
+    EXPECT_FALSE(small.mOutline.IsEmpty());
+    EXPECT_EQ(shell.Count("RequestDerivedBuild"), 1);
 }
 
 // The small stellated dodecahedron: twelve pentagrams over the icosahedron's vertices, each
