@@ -1010,7 +1010,10 @@ void SeparateCoincidentFaces(SimplePoly& model, SymGroup& group)
                 r = NextOfType(r);
                 continue;
             }
-            if (r->CountCoincident() != f && !countReported)
+            // Faces of no area stack by their corners alone, with no plane to carry: the images of
+            // such a stack need not gather as many.
+            if (r->CountCoincident() != f && !countReported && !Vec3IsZero(p->mNormal, kTol) &&
+                !Vec3IsZero(r->mNormal, kTol))
             {
                 InternalError("SeparateCoincidentFaces: Coinc count wrong");
                 countReported = true;

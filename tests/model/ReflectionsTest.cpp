@@ -338,6 +338,49 @@ TEST(ReflectionsTest, LayersOfStacksBecomeTypesByColour)
         EXPECT_FALSE(f[i].mFlags & E::kDone);
 }
 
+// One type of four faces: three stacked on one another and one alone, as the symmetric images of a
+// stack never are for faces with a plane. Faces of no area (their corners on one line) stack by
+// their corners alone, and their stacks' counts follow no symmetry: nothing is told, where faces
+// with a plane still tell of the broken count. Either way every face is given a type.
+TEST(ReflectionsTest, StacksOfFacesWithoutAreaNeedNotMatchInCount)
+{
+    struct Case
+    {
+        const char* name;
+        Vec3D normal;
+        int told;
+    };
+    for (const Case& c : {Case{"no area", {0, 0, 0}, 0}, Case{"with a plane", {0, 0, 1}, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedServices scripted;
+        const bool flat = c.told == 0;
+        const std::vector<Vec3D> verts = {
+            {1, 1, 1}, {-1, 1, 1}, {flat ? 0.0 : -1.0, flat ? 1.0 : -1.0, 1}, {1, 1, -1}, {-1, 1, -1},
+            {flat ? 0.0 : -1.0, flat ? 1.0 : -1.0, -1}};
+        auto poly = MakeFacedPoly(verts, {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {3, 4, 5}});
+        SimpleFace* f = poly->mFaces.get();
+        for (int i = 0; i < 4; ++i)
+        {
+            f[i].mNormal = c.normal;
+            f[i].mFlags &= ~E::kPlaneThroughCentre;
+            f[i].mId = 0;
+            f[i].mNextOfType = &f[(i + 1) % 4];
+        }
+        f[0].JoinCoincident(&f[1]);
+        f[0].JoinCoincident(&f[2]);
+        ASSERT_EQ(f[0].CountCoincident(), 3);
+        auto group = SymGroup::Create(SymGroup::kOctahedral);
+        SeparateCoincidentFaces(*poly, *group);
+        EXPECT_EQ(scripted.services.CountCalls("MessageBox"), c.told);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_GE(f[i].mId, 0);
+            EXPECT_FALSE(f[i].mFlags & E::kDone);
+        }
+    }
+}
+
 // The test of a mirror or the centre walks every vertex of the model: on a big one that takes
 // seconds, and the progress window answers within it, its Cancel ending the search.
 TEST(ReflectionsTest, ATestOverManyVerticesAnswersTheWindowAndItsCancel)
