@@ -289,9 +289,13 @@ bool Poly::CreateCrossSection2D()
     ElemList* faces = mShowDual ? static_cast<ElemList*>(&mVerts) : &mFaces;
     if (!faces->mFirst || mMatchingStatus == kMatchingFailed || gBuildingSection)
         return false;
-    // Asked for already: the frames before the build show no section.
+    // Asked for already: the frames before the build show no section. Asked again, for the build
+    // after the frame makes the current model's only, and this one may not be current then.
     if (IsDrawingPaneFrame() && mSectionBuildAsked)
+    {
+        GetShell().RequestDerivedBuild();
         return false;
+    }
     gBuildingSection = true;
     ScopedWaitCursor wait;
     ProgressScope progress;

@@ -305,8 +305,8 @@ FacedSolid BarStar(int n)
 
 // Across its axis a star of 100 bars cuts to 100 rectangles crossing pairwise, a fill of some
 // 40,000 pieces; self-crossing models reach hundreds of thousands, seconds for which a pane's
-// frame can show no progress nor take a Cancel. A frame leaves such a fill for after it, asking
-// once; a star of three bars is filled in the frame.
+// frame can show no progress nor take a Cancel. A frame leaves such a fill for after it, and each
+// frame until then asks for it again; a star of three bars is filled in the frame.
 TEST_F(PolyCrossSectionTest, AFillTooBigForAFrameIsMadeAfterIt)
 {
     RecordingShell shell;
@@ -335,7 +335,7 @@ TEST_F(PolyCrossSectionTest, AFillTooBigForAFrameIsMadeAfterIt)
         EXPECT_FALSE(big.CreateCrossSection2D());
     }
     EXPECT_TRUE(big.mSectionBuildAsked);
-    EXPECT_EQ(shell.Count("RequestDerivedBuild"), 1);
+    EXPECT_EQ(shell.Count("RequestDerivedBuild"), 2);
     EXPECT_EQ(big.mSectionPolygons, nullptr);
     EXPECT_TRUE(big.mOutline.IsEmpty());
 
@@ -365,7 +365,7 @@ TEST_F(PolyCrossSectionTest, AFillTooBigForAFrameIsMadeAfterIt)
     ASSERT_TRUE(small.CreateCrossSection2D());
     EXPECT_EQ(Loops(small).size(), 3u);
     EXPECT_FALSE(small.mOutline.IsEmpty());
-    EXPECT_EQ(shell.Count("RequestDerivedBuild"), 1);
+    EXPECT_EQ(shell.Count("RequestDerivedBuild"), 2);
 }
 
 // The small stellated dodecahedron: twelve pentagrams over the icosahedron's vertices, each
