@@ -7,6 +7,7 @@
 #include "document/UndoList.h"
 #include "kernel/Progress.h"
 #include "kernel/SceneDrawer.h"
+#include "kernel/SceneParameters.h"
 #include "kernel/View4D.h"
 #include "kernel/ViewTypes.h"
 #include "mesh/Model3D.h"
@@ -389,6 +390,19 @@ bool AppShell::PrepareDerivedData()
             ProgressScope progress;
             if (poly->CreateCrossSection2D())
                 NewView::InvalidateAll(false, true);
+        }
+    }
+    // A truncation morph too big for a frame, unless the ratio has moved on: the frame at the new
+    // one asks for that.
+    if (Poly* poly = GetCurrentPoly(); poly && poly->mTruncationMorphAsked != Poly::kNoMorphRatio)
+    {
+        const double t = poly->mTruncationMorphAsked;
+        poly->mTruncationMorphAsked = Poly::kNoMorphRatio;
+        if (!IsModelBuildSuspended() && t == GetSceneParameters().morphRatio)
+        {
+            ProgressScope progress;
+            if (poly->BuildTruncationMorphLoops(t))
+                InvalidateViewsOfType(kViewFamilyMorph, 0);
         }
     }
     // The stellations first: the nets may be cut from them. A cancelled build is declined, and the

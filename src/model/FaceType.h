@@ -96,7 +96,12 @@ public:
     {
         if (mMorphOutline)
             mMorphOutline->Reset();
+        mMorphBuilt = false;
     }
+    // Whether the clipped outline was built since the last reset, empty or not: a coplanar copy's
+    // stays empty, as does one the dual clips away.
+    bool IsMorphBuilt() const { return mMorphBuilt; }
+    void SetMorphBuilt() { mMorphBuilt = true; }
 
     Poly* mPoly;
     uint32_t mFlags = 0;
@@ -129,4 +134,5 @@ public:
 
 private:
     std::unique_ptr<DiagramOutline> mMorphOutline;
+    bool mMorphBuilt = false;
 };

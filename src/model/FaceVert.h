@@ -10,6 +10,7 @@
 #include "model/SlotArray.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,8 +226,9 @@ public:
                         FaceDiagram* scratch = nullptr);
     // The same for the polygons at scale a clipped by the planes of the other side at scale b (the
     // model shown with its dual); the classes go to mMorphLoopTypes. The type's clipped outline is
-    // emptied first in every case.
-    void BuildMorphLoops(double a, double b);
+    // emptied first in every case. keepGoing, when given, is asked after each point with the pieces
+    // the diagram holds so far; false stops the build, leaves the outline empty and answers false.
+    bool BuildMorphLoops(double a, double b, const std::function<bool(int pieces)>& keepGoing = nullptr);
     // The element's own polygon clipped the same way, as a ring of 2D points in its frame; null when
     // nothing is left. The caller frees it (FreeRing).
     RingVert* BuildMorphRing(double a, double b);

@@ -210,33 +210,48 @@ void FaceVert::BuildDrawLoops(DiagramPools* pools, DiagramWorkPools* workPools, 
     itemPools->ResetAll();
 }
 
-void FaceVert::BuildMorphLoops(double a, double b)
+bool FaceVert::BuildMorphLoops(double a, double b, const std::function<bool(int pieces)>& keepGoing)
 {
     FaceType* type = mFaceType;
     if (type)
         type->ResetMorphOutline();
     if (!type || type->mCoplanarSource || (mFlags & kInf))
-        return;
+        return true;
     Poly* poly = mPoly;
     if (!poly)
     {
         InternalError("FaceVert::BuildMorphLoops(): element %d has no model", mIndex);
-        return;
+        return true;
     }
     poly->mFlags |= Poly::kRecolorMorphDiagrams;
     ScaledPlane plane;
     if (!ClippedPlane(this, a, b, plane))
-        return;
+        return true;
 
     FaceDiagram diagram;
     OutlineFeeder2D feeder;
-    type->MorphOutline().Begin(diagram, kOwnerKindFaces, nullptr, &poly->mDiagramWorkPools[1], feeder);
+    DiagramOutline& outline = type->MorphOutline();
+    outline.Begin(diagram, kOwnerKindFaces, nullptr, &poly->mDiagramWorkPools[1], feeder);
     const Transform3D frame = GetWorldToLocal(false);
+    bool stopped = false;
     ForEachRingMember(this, [&](FaceVert* member) {
+        if (stopped)
+            return;
         DiagramOutline::AddPointCallback(member, (member->mFlags & kReversed) != 0, feeder);
-        ClipSides(member, a, b, plane, frame, [&](const Vec2D& p, const Vec3D&) { DiagramOutline::AddPoint(p, feeder); });
+        ClipSides(member, a, b, plane, frame, [&](const Vec2D& p, const Vec3D&) {
+            if (stopped)
+                return;
+            DiagramOutline::AddPoint(p, feeder);
+            stopped = keepGoing && !keepGoing(diagram.PieceCount());
+        });
     });
-    type->MorphOutline().Finish(feeder, mMorphLoopTypes, FinishFlags(poly, FaceDiagram::kFinishSecondSlot), type);
+    if (stopped)
+    {
+        type->ResetMorphOutline();
+        return false;
+    }
+    outline.Finish(feeder, mMorphLoopTypes, FinishFlags(poly, FaceDiagram::kFinishSecondSlot), type);
+    return true;
 }
 
 RingVert* FaceVert::BuildMorphRing(double a, double b)

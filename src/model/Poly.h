@@ -405,6 +405,12 @@ public:
     // side shown, the snub morph draws nothing.
     double DrawMorphBySizing(double t, double explodeScale);
     int DrawMorphByTruncation(double t, double explodeScale);
+    // The truncation morph's clipped diagrams of both sides at the fraction t, every type afresh. In
+    // a pane's frame a build that grows past kMorphPiecesBuiltWhileDrawing pieces is left for after
+    // the frame (Shell::RequestDerivedBuild, mTruncationMorphAsked); elsewhere it shows progress,
+    // and a Cancel leaves t without diagrams (mTruncationMorphDeclined). True when built.
+    bool BuildTruncationMorphLoops(double t);
+    static constexpr int kMorphPiecesBuiltWhileDrawing = 20000;
     int DrawMorphByAugmentation(double t, double explodeScale);
     int DrawMorphByExpansion(double t, double explodeScale);
     int DrawMorphByTiltingQuads(double t, double explodeScale);
@@ -646,6 +652,9 @@ public:
     // The ratios a pane's frame asked for morphs too big to build while it drew.
     double mMorphAsked = kNoMorphRatio;
     double mDualMorphAsked = kNoMorphRatio;
+    // The truncation morph's fraction a frame left for after it, and the one whose build was cancelled.
+    double mTruncationMorphAsked = kNoMorphRatio;
+    double mTruncationMorphDeclined = kNoMorphRatio;
     int32_t mMatchingStatus = kMatchingRunning;
     uint32_t mFlags = 0;
     int32_t mOpenBranches = 0;

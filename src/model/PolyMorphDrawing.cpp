@@ -4,8 +4,10 @@
 #include "kernel/ColorRGB.h"
 #include "kernel/FaceImage.h"
 #include "kernel/Intersect3D.h"
+#include "kernel/Progress.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
+#include "kernel/Shell.h"
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
 #include "model/FaceType.h"
@@ -436,6 +438,76 @@ double Poly::DrawMorphBySizing(double t, double explodeScale)
     return mShowDual ? dualScale : baseScale;
 }
 
+bool Poly::BuildTruncationMorphLoops(double t)
+{
+    double baseScale = 1.0, dualScale = 1.0;
+    GetTruncationScales(*this, t, baseScale, dualScale);
+    // Every type is built afresh, so what the last build left in the pools goes; an animation
+    // would otherwise grow them by a build at every step.
+    const auto clear = [this] {
+        for (PolySide& side : mSides)
+            for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
+                type->ResetMorphOutline();
+        for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
+            for (FaceVert* e = list->mFirst; e; e = e->mNext)
+                e->mMorphLoopTypes.mLoopTypes = nullptr;
+        mDiagramWorkPools[1].ResetAll();
+    };
+    clear();
+    int types = 0;
+    for (const PolySide& side : mSides)
+        types += side.GetNumFaceTypes();
+    const bool inFrame = IsDrawingPaneFrame();
+    ProgressScope progress;
+    bool deferred = false;
+    bool cancelled = false;
+    int done = 0;
+    int pieces = 0;
+    for (const bool dual : {false, true})
+    {
+        for (FaceType* type = GetSide(dual).mFirstFaceType; type && !deferred && !cancelled; type = type->mNextFaceType)
+        {
+            if (!type->mFirstFace)
+                continue;
+            int current = 0;
+            const auto keepGoing = [&](int diagramPieces) {
+                current = diagramPieces;
+                // A model whose faces share planes in dozens clips to hundreds of thousands of
+                // pieces: seconds, which a frame can neither show progress for nor cancel.
+                if (inFrame)
+                    return !(deferred = pieces + current > kMorphPiecesBuiltWhileDrawing);
+                return !(cancelled = !ShowProgress(types > 0 ? double(done) / types : 0.0,
+                                                   "Building the truncation morph\nFace type %d out of %d", done + 1,
+                                                   types));
+            };
+            type->mFirstFace->BuildMorphLoops(dual ? dualScale : baseScale, dual ? baseScale : dualScale, keepGoing);
+            pieces += current;
+            ++done;
+        }
+    }
+    if (deferred || cancelled)
+    {
+        clear();
+        if (deferred)
+        {
+            mTruncationMorphAsked = t;
+            GetShell().RequestDerivedBuild();
+        }
+        else
+        {
+            mTruncationMorphDeclined = t;
+        }
+        return false;
+    }
+    for (PolySide& side : mSides)
+        for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
+            type->SetMorphBuilt();
+    if (mTruncationMorphAsked == t)
+        mTruncationMorphAsked = kNoMorphRatio;
+    UpdateFaceDiagramColors();
+    return true;
+}
+
 int Poly::DrawMorphByTruncation(double t, double explodeScale)
 {
     double baseScale = 1.0, dualScale = 1.0;
@@ -446,19 +518,19 @@ int Poly::DrawMorphByTruncation(double t, double explodeScale)
     const PolySide& base = GetSide(false);
     if ((mFlags & kIs4D) || !base.mFirstFaceType)
         return 1;
-    // A new ratio clears the clipped diagrams; they are built again for both sides at once.
+    // A new ratio clears the clipped diagrams; they are built again for both sides at once. The last
+    // type is a coplanar copy whenever there are copies, and its outline stays empty when built.
     const FaceType* last = base.mFirstFaceType;
     while (last->mNextFaceType)
         last = last->mNextFaceType;
-    if (last->GetMorphOutline().IsEmpty())
+    if (!last->IsMorphBuilt() && mTruncationMorphDeclined != t)
     {
-        for (const bool dual : {false, true})
-        {
-            for (FaceType* type = GetSide(dual).mFirstFaceType; type; type = type->mNextFaceType)
-                if (type->mFirstFace)
-                    type->mFirstFace->BuildMorphLoops(dual ? dualScale : baseScale, dual ? baseScale : dualScale);
-        }
-        UpdateFaceDiagramColors();
+        // Asked for already: the frames before the build show no faces, and ask again in case
+        // the build after them served another model.
+        if (IsDrawingPaneFrame() && mTruncationMorphAsked == t)
+            GetShell().RequestDerivedBuild();
+        else
+            BuildTruncationMorphLoops(t);
     }
     DrawFaceList(&mFaces, 1, mDisplayScale, explodeScale, nullptr);
     DrawFaceList(&mVerts, 1, mDisplayScale, explodeScale, nullptr);

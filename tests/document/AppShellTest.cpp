@@ -5,11 +5,15 @@
 #include "document/UndoItem.h"
 #include "document/UndoList.h"
 #include "kernel/Progress.h"
+#include "kernel/RecordingSceneDrawer.h"
+#include "kernel/SceneParameters.h"
+#include "kernel/SceneThrows.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
 #include "mesh/StellationMesh.h"
+#include "model/FaceType.h"
 #include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
 #include "model/SectionSettings.h"
@@ -143,29 +147,73 @@ TEST(AppShellUndo, CoreChangesReachTheUndoList)
     SetUndoItemMaker(nullptr);
 }
 
+// Runs the builds the panes' frames left for after them, as the program does between frames. Every
+// reading of the clock is ten seconds on: the progress window is open from the first pump.
+class AppShellDerivedData : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!WxTestAppRunning())
+            GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
+        mPreviousClock = SetProgressClock([] {
+            static int64_t now = 0;
+            return now += 10000;
+        });
+        mScripted = std::make_unique<ScopedScriptedServices>();
+        mScope = std::make_unique<ScopedShell>(&shell);
+        mSaved = GetDocumentSettings();
+        mSavedSection = GetSectionSettings();
+        mSavedScene = GetSceneParameters();
+        GetDocumentSettings().enableTransitions = false;
+        GetSectionSettings() = SectionSettings{};
+        doc = std::make_unique<CPolyDoc>();
+    }
+    void TearDown() override
+    {
+        if (!doc)
+            return;
+        doc.reset();
+        ClearUndoList();
+        GetDocumentSettings() = mSaved;
+        GetSectionSettings() = mSavedSection;
+        GetSceneParameters() = mSavedScene;
+        SetProgressClock(mPreviousClock);
+        mScope.reset();
+        mScripted.reset();
+    }
+
+    Poly* Open(const char* name)
+    {
+        const LibraryEntry* row = FindLibraryEntry(name, nullptr, false);
+        EXPECT_TRUE(row) << name;
+        if (!row || !doc->OpenLibraryModel(row))
+            return nullptr;
+        doc->FinishAllTransitions();
+        return GetCurrentPoly();
+    }
+    ScriptedServices& Services() { return mScripted->services; }
+
+    AppShell shell;
+    std::unique_ptr<CPolyDoc> doc;
+
+private:
+    ProgressClock mPreviousClock{};
+    std::unique_ptr<ScopedScriptedServices> mScripted;
+    std::unique_ptr<ScopedShell> mScope;
+    DocumentSettings mSaved;
+    SectionSettings mSavedSection;
+    SceneParameters mSavedScene;
+};
+
 // The panes' frames asked for the faces' own meshes of both sides of the model, to be made after the
 // frames. A Cancel while the first is made ends the whole wait: neither side gets its mesh, the
 // caller hears of the cancel, and the next frames do not start the wait over. A new model is made
 // its meshes again.
-TEST(AppShellDerivedData, ACancelWhileASidesMeshIsMadeEndsTheWaitForBothSides)
+TEST_F(AppShellDerivedData, ACancelWhileASidesMeshIsMadeEndsTheWaitForBothSides)
 {
-    if (!WxTestAppRunning())
-        GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
-    // Every reading of the clock is ten seconds on: the progress window is open from the first pump.
-    static int64_t now = 0;
-    const ProgressClock previous = SetProgressClock([] { return now += 10000; });
-    ScopedScriptedServices scripted;
-    AppShell shell;
-    ScopedShell scope(&shell);
-    const DocumentSettings saved = GetDocumentSettings();
-    GetDocumentSettings().enableTransitions = false;
-    auto doc = std::make_unique<CPolyDoc>();
-    const LibraryEntry* row = FindLibraryEntry("Snub Dodecahedron", nullptr, false);
-    ASSERT_TRUE(row);
     const auto open = [&] {
-        EXPECT_TRUE(doc->OpenLibraryModel(row));
-        doc->FinishAllTransitions();
-        Poly* poly = GetCurrentPoly();
+        Poly* poly = Open("Snub Dodecahedron");
         for (Stellation* side : {GetFaceStellation(*poly), GetVertStellation(*poly)})
         {
             EXPECT_EQ(side->PeekModel3D(), nullptr);
@@ -175,19 +223,20 @@ TEST(AppShellDerivedData, ACancelWhileASidesMeshIsMadeEndsTheWaitForBothSides)
     };
 
     Poly* poly = open();
-    int before = scripted.services.progressPumps;
+    ASSERT_TRUE(poly);
+    int before = Services().progressPumps;
     EXPECT_TRUE(shell.PrepareDerivedData());
     EXPECT_NE(GetFaceStellation(*poly)->PeekModel3D(), nullptr);
     EXPECT_NE(GetVertStellation(*poly)->PeekModel3D(), nullptr);
     // The window answers while each mesh is made, beside its opening for each.
-    ASSERT_GE(scripted.services.progressPumps - before, 4);
+    ASSERT_GE(Services().progressPumps - before, 4);
 
     // The window's first pump is its opening; the Cancel comes at the next, in the first mesh.
     poly = open();
-    before = scripted.services.progressPumps;
-    scripted.services.cancelAtPump = before + 1;
+    before = Services().progressPumps;
+    Services().cancelAtPump = before + 1;
     EXPECT_FALSE(shell.PrepareDerivedData());
-    EXPECT_EQ(scripted.services.progressPumps, before + 2);
+    EXPECT_EQ(Services().progressPumps, before + 2);
     for (Stellation* side : {GetFaceStellation(*poly), GetVertStellation(*poly)})
     {
         EXPECT_EQ(side->PeekModel3D(), nullptr);
@@ -197,41 +246,21 @@ TEST(AppShellDerivedData, ACancelWhileASidesMeshIsMadeEndsTheWaitForBothSides)
         EXPECT_FALSE(side->mMeshAsked);
     }
     EXPECT_EQ(GetStellationMesh(*GetFaceStellation(*poly), false), nullptr);
-    EXPECT_EQ(scripted.services.progressPumps, before + 2);
+    EXPECT_EQ(Services().progressPumps, before + 2);
 
-    scripted.services.cancelAtPump = -1;
+    Services().cancelAtPump = -1;
     poly = open();
     EXPECT_TRUE(shell.PrepareDerivedData());
     EXPECT_NE(GetFaceStellation(*poly)->PeekModel3D(), nullptr);
     EXPECT_NE(GetVertStellation(*poly)->PeekModel3D(), nullptr);
-
-    doc.reset();
-    ClearUndoList();
-    GetDocumentSettings() = saved;
-    SetProgressClock(previous);
 }
+
 // A frame left the current model's cross-section fill for after it. The build after the frames makes
 // it under the progress window; a Cancel there leaves the loops without the fill; while a question
 // holds the builds nothing is made, and the flag goes so that the next frame asks again.
-TEST(AppShellDerivedData, ASectionLeftByAFrameIsFilledAfterItUnderTheProgressWindow)
+TEST_F(AppShellDerivedData, ASectionLeftByAFrameIsFilledAfterItUnderTheProgressWindow)
 {
-    if (!WxTestAppRunning())
-        GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
-    static int64_t now = 0;
-    const ProgressClock previous = SetProgressClock([] { return now += 10000; });
-    ScopedScriptedServices scripted;
-    AppShell shell;
-    ScopedShell scope(&shell);
-    const DocumentSettings saved = GetDocumentSettings();
-    const SectionSettings savedSection = GetSectionSettings();
-    GetDocumentSettings().enableTransitions = false;
-    GetSectionSettings() = SectionSettings{};
-    auto doc = std::make_unique<CPolyDoc>();
-    const LibraryEntry* row = FindLibraryEntry("Great Icosahedron", nullptr, false);
-    ASSERT_TRUE(row);
-    ASSERT_TRUE(doc->OpenLibraryModel(row));
-    doc->FinishAllTransitions();
-    Poly* poly = GetCurrentPoly();
+    Poly* poly = Open("Great Icosahedron");
     ASSERT_TRUE(poly);
     const auto ask = [&] {
         poly->DropCrossSection();
@@ -239,22 +268,22 @@ TEST(AppShellDerivedData, ASectionLeftByAFrameIsFilledAfterItUnderTheProgressWin
     };
 
     ask();
-    int before = scripted.services.progressPumps;
+    int before = Services().progressPumps;
     EXPECT_TRUE(shell.PrepareDerivedData());
     EXPECT_FALSE(poly->mSectionBuildAsked);
     EXPECT_TRUE(poly->mFlags & Poly::kSectionValid);
     EXPECT_NE(poly->mSectionPolygons, nullptr);
     EXPECT_FALSE(poly->mOutline.IsEmpty());
-    EXPECT_GT(scripted.services.progressPumps, before);
+    EXPECT_GT(Services().progressPumps, before);
 
     ask();
-    before = scripted.services.progressPumps;
-    scripted.services.cancelAtPump = before + 1;
+    before = Services().progressPumps;
+    Services().cancelAtPump = before + 1;
     shell.PrepareDerivedData();
     EXPECT_TRUE(poly->mFlags & Poly::kSectionValid);
     EXPECT_NE(poly->mSectionPolygons, nullptr);
     EXPECT_TRUE(poly->mOutline.IsEmpty());
-    scripted.services.cancelAtPump = -1;
+    Services().cancelAtPump = -1;
 
     ask();
     SetModelBuildSuspended(true);
@@ -263,11 +292,61 @@ TEST(AppShellDerivedData, ASectionLeftByAFrameIsFilledAfterItUnderTheProgressWin
     EXPECT_FALSE(poly->mSectionBuildAsked);
     EXPECT_FALSE(poly->mFlags & Poly::kSectionValid);
     EXPECT_EQ(poly->mSectionPolygons, nullptr);
+}
 
-    doc.reset();
-    ClearUndoList();
-    GetDocumentSettings() = saved;
-    GetSectionSettings() = savedSection;
-    SetProgressClock(previous);
+// A frame left the current model's truncation morph for after it. The build after the frames makes
+// it under the progress window, at the fraction the scene still has; a Cancel there leaves that
+// fraction without it, and the frames at it neither build it nor ask again; a fraction the scene
+// has moved from, or a question holding the builds, makes nothing.
+TEST_F(AppShellDerivedData, ATruncationMorphLeftByAFrameIsMadeAfterItUnderTheProgressWindow)
+{
+    Poly* poly = Open("Great Icosahedron");
+    ASSERT_TRUE(poly);
+    const FaceType* last = poly->GetSide(false).mFirstFaceType;
+    while (last && last->mNextFaceType)
+        last = last->mNextFaceType;
+    ASSERT_TRUE(last);
+    const auto askAt = [&](double t, double asked) {
+        SetMorphRatio(t, false);
+        EXPECT_FALSE(last->IsMorphBuilt());
+        poly->mTruncationMorphAsked = asked;
+    };
+
+    askAt(0.3, 0.3);
+    int before = Services().progressPumps;
+    EXPECT_TRUE(shell.PrepareDerivedData());
+    EXPECT_EQ(poly->mTruncationMorphAsked, Poly::kNoMorphRatio);
+    EXPECT_TRUE(last->IsMorphBuilt());
+    EXPECT_FALSE(poly->GetSide(false).mFirstFaceType->GetMorphOutline().IsEmpty());
+    EXPECT_GT(Services().progressPumps, before);
+
+    askAt(0.4, 0.4);
+    before = Services().progressPumps;
+    Services().cancelAtPump = before + 1;
+    shell.PrepareDerivedData();
+    Services().cancelAtPump = -1;
+    EXPECT_EQ(poly->mTruncationMorphDeclined, 0.4);
+    EXPECT_FALSE(last->IsMorphBuilt());
+    EXPECT_TRUE(poly->GetSide(false).mFirstFaceType->GetMorphOutline().IsEmpty());
+    {
+        RecordingSceneDrawer drawer;
+        ScopedSceneDrawer drawing(&drawer);
+        PaneFrameScope frame;
+        poly->DrawMorphByTruncation(0.4, 1.0);
+    }
+    EXPECT_FALSE(last->IsMorphBuilt());
+    EXPECT_EQ(poly->mTruncationMorphAsked, Poly::kNoMorphRatio);
+
+    askAt(0.5, 0.45);
+    EXPECT_TRUE(shell.PrepareDerivedData());
+    EXPECT_EQ(poly->mTruncationMorphAsked, Poly::kNoMorphRatio);
+    EXPECT_FALSE(last->IsMorphBuilt());
+
+    askAt(0.5, 0.5);
+    SetModelBuildSuspended(true);
+    EXPECT_TRUE(shell.PrepareDerivedData());
+    SetModelBuildSuspended(false);
+    EXPECT_EQ(poly->mTruncationMorphAsked, Poly::kNoMorphRatio);
+    EXPECT_FALSE(last->IsMorphBuilt());
 }
 }  // namespace app_shell_test

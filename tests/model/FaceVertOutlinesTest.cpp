@@ -7,6 +7,8 @@
 #include "kernel/FaceDiagram.h"
 #include "kernel/LoopType.h"
 #include "kernel/PolygonFillOptions.h"
+#include "kernel/Progress.h"
+#include "kernel/RecordingSceneDrawer.h"
 #include "kernel/RingVert.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
@@ -18,6 +20,7 @@
 #include "model/PolySide.h"
 #include "model/SimplePoly.h"
 #include "support/PolyBuilder.h"
+#include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>
 
@@ -382,6 +385,72 @@ TEST_F(FaceVertOutlinesTest, MeasuresAndDiagramsTakenInListOrderAreThoseTakenInT
         }
     }
     EXPECT_TRUE(scripted.services.calls.empty());
+}
+
+
+// Across the z axis the tops of a star of 80 bars, every second one shorter, share a plane: a ring
+// of 80 rectangles of two types crossing pairwise, which the dual clips to a diagram of tens of
+// thousands of pieces, seconds that a frame can neither show progress for nor cancel. A frame leaves it for after it, and each frame until
+// then asks again; once made, the frames at that fraction draw it as made, without building it
+// again (the last type is a coplanar copy, whose outline stays empty) or asking. Each build takes
+// the morph's pools afresh, so an animation through many fractions does not grow them.
+TEST_F(FaceVertOutlinesTest, ATruncationMorphTooBigForAFrameIsMadeAfterItOnceForEachFraction)
+{
+    RecordingShell shell;
+    ScopedShell scopedShell(&shell);
+    FacedSolid bars = BarStar(80);
+    for (size_t v = 8; v < bars.verts.size(); v += 16)
+        for (size_t k = v; k < v + 8; ++k)
+            bars.verts[k] = Vec3D{0.8 * bars.verts[k].x, 0.8 * bars.verts[k].y, bars.verts[k].z};
+    Poly star;
+    std::unique_ptr<SimplePoly> model = MakeModel(bars);
+    ASSERT_TRUE(CreatePoly(model.get(), &star, false, false));
+    const FaceType* last = star.GetSide(false).mFirstFaceType;
+    while (last && last->mNextFaceType)
+        last = last->mNextFaceType;
+    ASSERT_TRUE(last && last->mCoplanarSource);
+    const auto draw = [&](double t, bool inFrame) {
+        RecordingSceneDrawer drawer;
+        ScopedSceneDrawer scope(&drawer);
+        PaneFrameScope frame(inFrame);
+        EXPECT_EQ(star.DrawMorphByTruncation(t, 1.0), 1);
+        return drawer.CountCalls("AddTriangle");
+    };
+    const double t = 0.3;
+
+    EXPECT_EQ(draw(t, true), 0);
+    EXPECT_EQ(draw(t, true), 0);
+    EXPECT_EQ(star.mTruncationMorphAsked, t);
+    EXPECT_EQ(shell.Count("RequestDerivedBuild"), 2);
+    EXPECT_FALSE(last->IsMorphBuilt());
+
+    ASSERT_TRUE(star.BuildTruncationMorphLoops(t));
+    EXPECT_EQ(star.mTruncationMorphAsked, Poly::kNoMorphRatio);
+    // The tops' ring, of which the last type is the copy.
+    const FaceType* ring = last->mCoplanarSource;
+    EXPECT_GT(ring->GetMorphOutline().mLoopTypeCount, 100);
+    const int drawn = draw(t, true);
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(draw(t, true), drawn);
+    EXPECT_EQ(shell.Count("RequestDerivedBuild"), 2);
+    // Made outside a frame at once, the same drawing.
+    for (PolySide& side : star.mSides)
+        for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
+            type->ResetMorphOutline();
+    EXPECT_EQ(draw(t, false), drawn);
+
+    const auto chunks = [&star] {
+        const DiagramWorkPools& pools = star.mDiagramWorkPools[1];
+        return pools.mLoopTypes.NumChunks() + pools.mTriangles.NumChunks() + pools.mOwners.NumChunks() +
+               pools.mPoints3D.NumChunks() + pools.mPoints2D.NumChunks() + pools.mIndices.NumChunks();
+    };
+    for (const double other : {0.4, 0.3})
+        ASSERT_TRUE(star.BuildTruncationMorphLoops(other));
+    const int afterOneRound = chunks();
+    for (int round = 0; round < 2; ++round)
+        for (const double other : {0.4, 0.3})
+            ASSERT_TRUE(star.BuildTruncationMorphLoops(other));
+    EXPECT_EQ(chunks(), afterOneRound);
 }
 
 }  // namespace face_vert_outlines_test

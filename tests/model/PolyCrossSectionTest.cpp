@@ -283,26 +283,6 @@ TEST_F(PolyCrossSectionTest, ADroppedSectionGivesItsFillsPoolsBack)
     EXPECT_NE(poly.mSectionPolygons, nullptr);
 }
 
-// A compound of n long square bars through the centre along the z = 0 plane, turned by 180 / n
-// degrees each from the one before: across the z axis every pair of the n rectangles crosses.
-FacedSolid BarStar(int n)
-{
-    FacedSolid s;
-    const int box[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-    for (int b = 0; b < n; ++b)
-    {
-        const double a = kPi * b / n;
-        const double c = std::cos(a), sn = std::sin(a);
-        const int first = int(s.verts.size());
-        for (int z = 0; z < 2; ++z)
-            for (const auto& [x, y] : {std::pair{1.0, 0.05}, {-1.0, 0.05}, {-1.0, -0.05}, {1.0, -0.05}})
-                s.verts.push_back(Vec3D{c * x - sn * y, sn * x + c * y, z ? 0.05 : -0.05});
-        for (const auto& f : box)
-            s.faces.push_back({first + f[0], first + f[1], first + f[2], first + f[3]});
-    }
-    return s;
-}
-
 // Across its axis a star of 100 bars cuts to 100 rectangles crossing pairwise, a fill of some
 // 40,000 pieces; self-crossing models reach hundreds of thousands, seconds for which a pane's
 // frame can show no progress nor take a Cancel. A frame leaves such a fill for after it, and each

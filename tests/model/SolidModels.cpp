@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <random>
+#include <utility>
 
 FacedSolid ConvexSolid(const std::vector<Vec3D>& points)
 {
@@ -99,4 +101,22 @@ std::vector<Vec3D> Transformed(const std::vector<Vec3D>& points, const Mat3& m, 
         out.push_back(q);
     }
     return out;
+}
+
+FacedSolid BarStar(int n)
+{
+    FacedSolid s;
+    const int box[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    for (int b = 0; b < n; ++b)
+    {
+        const double a = std::numbers::pi * b / n;
+        const double c = std::cos(a), sn = std::sin(a);
+        const int first = int(s.verts.size());
+        for (int z = 0; z < 2; ++z)
+            for (const auto& [x, y] : {std::pair{1.0, 0.05}, {-1.0, 0.05}, {-1.0, -0.05}, {1.0, -0.05}})
+                s.verts.push_back(Vec3D{c * x - sn * y, sn * x + c * y, z ? 0.05 : -0.05});
+        for (const auto& f : box)
+            s.faces.push_back({first + f[0], first + f[1], first + f[2], first + f[3]});
+    }
+    return s;
 }

@@ -21,6 +21,11 @@ FacedSolid ConvexSolid(const std::vector<Vec3D>& points);
 // A model of the solid, normals set, nothing else computed.
 std::unique_ptr<SimplePoly> MakeModel(const FacedSolid& solid);
 
+// A compound of n long square bars through the centre along the z = 0 plane, turned by 180 / n
+// degrees each from the one before: across the z axis every pair of the n rectangles crosses, and
+// the bars' tops share the plane z = 0.05.
+FacedSolid BarStar(int n);
+
 // Reads a plain OFF file (counts line, points, faces; no colours). False when it cannot.
 bool ReadOff(const std::string& path, FacedSolid& out);
 // The folder of the OFF files the tests read.
