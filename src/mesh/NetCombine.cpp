@@ -4,6 +4,7 @@
 #include "mesh/Net.h"
 
 #include "kernel/Messages.h"
+#include "kernel/Progress.h"
 #include "kernel/UnitSettings.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
@@ -299,6 +300,10 @@ bool Net::Absorb(Net* into, Edge3D* edge)
         Edge3D* partner = edge->GetNeighInNet(false);
         if (!partner)
             return false;
+        // A net of tens of thousands of facelets absorbs its neighbours for minutes: the window
+        // answers, and a Cancel ends the merge (the caller tells it by the cancel count).
+        if (!KeepNetProgressAlive(kNetTurnWork * std::max(GetNumFaces(this), 1)))
+            return false;
         const uint32_t edgeJoined = edge->mFlags & kEdge3DJoined;
         const uint32_t partnerJoined = partner->mFlags & kEdge3DJoinedOtherSide;
         edge->mFlags |= kEdge3DJoined;
@@ -322,10 +327,13 @@ bool Net::Absorb(Net* into, Edge3D* edge)
         return true;
     }
     ScopedNetOutlineIndex ownIndex(this);
+    const unsigned cancels = GetProgressCancelCount();
     bool any = false;
     for (Face3D* f = mFirstFace; f; f = f->mNextInNet)
         for (int k = 0; k < f->mType->mNumSides; ++k)
         {
+            if (GetProgressCancelCount() != cancels)
+                return false;
             Edge3D* p = &f->mEdges[size_t(k)];
             if (!p->mNeigh || (p->mFlags & (kEdge3DJoinBits | kEdge3DCannotJoin | kEdge3DUserCut)))
                 continue;
@@ -369,11 +377,14 @@ bool Model3D::MergeNetTypes()
 {
     for (NetType* t = mNetTypes; t; t = t->mNext)
         t->MarkMergeable();
+    const unsigned cancels = GetProgressCancelCount();
     for (NetType* node = mNetTypes; node;)
     {
         if (!KeepNetProgressAlive())
             return false;
         node = TryMergeGroup(this, node);
+        if (GetProgressCancelCount() != cancels)
+            return false;
     }
     mCurrentNet = mNetTypes ? mNetTypes->GetFirstNet() : nullptr;
     return true;

@@ -46,9 +46,9 @@ NetOutlineIndex::NetOutlineIndex(Net* net) : mNet(net)
         AddFace(f, true);
 }
 
-int64_t NetOutlineIndex::Cell(double v) const
+int64_t NetOutlineIndex::Cell(double v, double size)
 {
-    const double c = std::floor(v / mCellSize);
+    const double c = std::floor(v / size);
     // Far-off or broken positions all share the outermost cells rather than overflowing.
     return int64_t(std::clamp(c, -1e15, 1e15));
 }
@@ -58,41 +58,96 @@ uint64_t NetOutlineIndex::Key(int64_t x, int64_t y)
     return (uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ uint64_t(y);
 }
 
+void NetOutlineIndex::Box(const Edge3D* e, Vec2D& lo, Vec2D& hi)
+{
+    const Vec2D& a = e->mNetPos;
+    const Vec2D& b = e->GetNext()->mNetPos;
+    lo = Vec2D{std::min(a.x, b.x), std::min(a.y, b.y)};
+    hi = Vec2D{std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+bool NetOutlineIndex::Fits(const Vec2D& lo, const Vec2D& hi, double size)
+{
+    return std::isfinite(lo.x + lo.y + hi.x + hi.y) && Cell(hi.x, size) - Cell(lo.x, size) < kMaxCellsPerAxis &&
+           Cell(hi.y, size) - Cell(lo.y, size) < kMaxCellsPerAxis;
+}
+
+void NetOutlineIndex::File(std::unordered_map<uint64_t, std::vector<Edge3D*>>& cells, double size, Edge3D* e,
+                           const Vec2D& lo, const Vec2D& hi)
+{
+    const int64_t x0 = Cell(lo.x, size), x1 = Cell(hi.x, size);
+    const int64_t y0 = Cell(lo.y, size), y1 = Cell(hi.y, size);
+    for (int64_t x = x0; x <= x1; ++x)
+        for (int64_t y = y0; y <= y1; ++y)
+            cells[Key(x, y)].push_back(e);
+}
+
 void NetOutlineIndex::AddFace(Face3D* face, bool countFace)
 {
     if (!face)
         return;
     mNumFaces += countFace;
     ForFaceEdges(face, [&](Edge3D* e) {
-        const Edge3D* next = e->GetNext();
-        if (!next)
+        if (!e->GetNext())
             return;
-        const Vec2D& a = e->mNetPos;
-        const Vec2D& b = next->mNetPos;
-        if (!std::isfinite(a.x + a.y + b.x + b.y))
+        Vec2D lo, hi;
+        Box(e, lo, hi);
+        if (!std::isfinite(lo.x + lo.y + hi.x + hi.y))
         {
             mLong.push_back(e);
             return;
         }
-        const int64_t x0 = Cell(std::min(a.x, b.x)), x1 = Cell(std::max(a.x, b.x));
-        const int64_t y0 = Cell(std::min(a.y, b.y)), y1 = Cell(std::max(a.y, b.y));
-        if (x1 - x0 >= kMaxCellsPerAxis || y1 - y0 >= kMaxCellsPerAxis)
+        size_t k = 0;
+        for (;; ++k)
         {
-            mLong.push_back(e);
-            return;
+            if (k == mLevels.size())
+            {
+                // A new coarsest level holds every finer edge among its finer cells.
+                Level level;
+                level.cellSize = k == 0 ? mCellSize : mLevels.back().cellSize * double(kMaxCellsPerAxis);
+                for (const Level& finer : mLevels)
+                    for (Edge3D* f : finer.edges)
+                    {
+                        Vec2D flo, fhi;
+                        Box(f, flo, fhi);
+                        File(level.finer, level.cellSize, f, flo, fhi);
+                    }
+                mLevels.push_back(std::move(level));
+            }
+            if (Fits(lo, hi, mLevels[k].cellSize))
+                break;
         }
-        for (int64_t x = x0; x <= x1; ++x)
-            for (int64_t y = y0; y <= y1; ++y)
-                mCells[Key(x, y)].push_back(e);
+        Level& own = mLevels[k];
+        File(own.own, own.cellSize, e, lo, hi);
+        own.edges.push_back(e);
+        for (size_t j = k; j < mLevels.size(); ++j)
+            File(mLevels[j].finer, mLevels[j].cellSize, e, lo, hi);
         mPending.push_back(e);
     });
+}
+
+void NetOutlineIndex::Append(const std::unordered_map<uint64_t, std::vector<Edge3D*>>& cells, double size,
+                             const Vec2D& lo, const Vec2D& hi, std::vector<Edge3D*>& out)
+{
+    const int64_t x0 = Cell(lo.x, size), x1 = Cell(hi.x, size), y0 = Cell(lo.y, size), y1 = Cell(hi.y, size);
+    for (int64_t x = x0; x <= x1; ++x)
+        for (int64_t y = y0; y <= y1; ++y)
+        {
+            const auto it = cells.find(Key(x, y));
+            if (it != cells.end())
+                out.insert(out.end(), it->second.begin(), it->second.end());
+        }
 }
 
 void NetOutlineIndex::FindNear(const Vec2D& lo, const Vec2D& hi, std::vector<Edge3D*>& out) const
 {
     out.assign(mLong.begin(), mLong.end());
-    const int64_t x0 = Cell(lo.x), x1 = Cell(hi.x), y0 = Cell(lo.y), y1 = Cell(hi.y);
-    if (!std::isfinite(lo.x + lo.y + hi.x + hi.y) || x1 - x0 >= kMaxCellsPerAxis || y1 - y0 >= kMaxCellsPerAxis)
+    // The finest level the box fits answers for itself and every finer one; each coarser level
+    // answers for its own edges.
+    size_t q = 0;
+    while (q < mLevels.size() && !Fits(lo, hi, mLevels[q].cellSize))
+        ++q;
+    if (q == mLevels.size() && !mLevels.empty())
     {
         if (!mPending.empty())
         {
@@ -100,7 +155,6 @@ void NetOutlineIndex::FindNear(const Vec2D& lo, const Vec2D& hi, std::vector<Edg
             const size_t before = mAllSorted.size();
             mAllSorted.insert(mAllSorted.end(), mPending.begin(), mPending.end());
             std::inplace_merge(mAllSorted.begin(), mAllSorted.begin() + std::ptrdiff_t(before), mAllSorted.end());
-            mAllSorted.erase(std::unique(mAllSorted.begin(), mAllSorted.end()), mAllSorted.end());
             mPending.clear();
         }
         std::sort(out.begin(), out.end());
@@ -110,16 +164,8 @@ void NetOutlineIndex::FindNear(const Vec2D& lo, const Vec2D& hi, std::vector<Edg
         out.erase(std::unique(out.begin(), out.end()), out.end());
         return;
     }
-    else
-    {
-        for (int64_t x = x0; x <= x1; ++x)
-            for (int64_t y = y0; y <= y1; ++y)
-            {
-                const auto it = mCells.find(Key(x, y));
-                if (it != mCells.end())
-                    out.insert(out.end(), it->second.begin(), it->second.end());
-            }
-    }
+    for (size_t j = q; j < mLevels.size(); ++j)
+        Append(j == q ? mLevels[j].finer : mLevels[j].own, mLevels[j].cellSize, lo, hi, out);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }

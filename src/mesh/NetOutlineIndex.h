@@ -35,17 +35,36 @@ public:
 private:
     friend class ScopedNetOutlineIndex;
 
-    int64_t Cell(double v) const;
+    // Edges filed in cells of one size. Each level's cells are kMaxCellsPerAxis times as wide as the
+    // level's before it, and an edge belongs to the first level where it spans fewer than that many:
+    // a net of facelets of very different sizes kept its long edges on a list every query read, and
+    // a long side's query read every short edge, so that merging such a net took minutes.
+    struct Level
+    {
+        double cellSize = 1.0;
+        std::unordered_map<uint64_t, std::vector<Edge3D*>> own;    // the level's edges
+        std::unordered_map<uint64_t, std::vector<Edge3D*>> finer;  // those and every finer level's
+        std::vector<Edge3D*> edges;                                // the level's edges, as filed
+    };
+
+    static int64_t Cell(double v, double size);
     static uint64_t Key(int64_t x, int64_t y);
+    // Files the edge (box lo, hi) in the level's own cells or its finer ones.
+    static void File(std::unordered_map<uint64_t, std::vector<Edge3D*>>& cells, double size, Edge3D* e,
+                     const Vec2D& lo, const Vec2D& hi);
+    static void Box(const Edge3D* e, Vec2D& lo, Vec2D& hi);
+    // Whether the box meets fewer than kMaxCellsPerAxis cells of the size along each axis.
+    static bool Fits(const Vec2D& lo, const Vec2D& hi, double size);
+    static void Append(const std::unordered_map<uint64_t, std::vector<Edge3D*>>& cells, double size, const Vec2D& lo,
+                       const Vec2D& hi, std::vector<Edge3D*>& out);
 
     Net* mNet;
     double mCellSize = 1.0;
     int mNumFaces = 0;
-    std::unordered_map<uint64_t, std::vector<Edge3D*>> mCells;
-    // Edges spanning too many cells to file: looked at by every query.
+    std::vector<Level> mLevels;
+    // Edges with an end not finite: looked at by every query.
     std::vector<Edge3D*> mLong;
-    // Every filed edge once, in order, for queries whose box spans the grid: gathering and sorting
-    // every cell's edges for each of those made merging big nets take minutes. Edges filed since
+    // Every filed edge once, in order, for a query too wide for the coarsest level. Edges filed since
     // the last such query wait in mPending.
     mutable std::vector<Edge3D*> mAllSorted;
     mutable std::vector<Edge3D*> mPending;

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -212,9 +213,9 @@ public:
         int64_t x0, x1, y0, y1;
         if (!Cells(lo, hi, x0, x1, y0, y1))
         {
-            out.insert(out.end(), mIds.begin(), mIds.end());
-            std::sort(out.begin(), out.end());
-            out.erase(std::unique(out.begin(), out.end()), out.end());
+            // Every box, without gathering and sorting every cell's.
+            out.resize(mSeen.size());
+            std::iota(out.begin(), out.end(), 0);
             return;
         }
         // A box over several cells is taken once.
@@ -233,7 +234,11 @@ public:
                         mSeen[size_t(id)] = mStamp;
                         out.push_back(id);
                     }
-        std::sort(out.begin(), out.end());
+        // The wide boxes come first and in order (thousands in a net of facelets of very different
+        // sizes): only the cells' few are sorted, then merged in.
+        const auto cells = out.begin() + std::ptrdiff_t(mWide.size());
+        std::sort(cells, out.end());
+        std::inplace_merge(out.begin(), cells, out.end());
     }
 
 private:

@@ -7,10 +7,14 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
 #include "mesh/Net.h"
+#include "mesh/NetOutlineIndex.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -454,5 +458,76 @@ TEST_F(NetPlacementTest, CombiningNeverTakesACombinedNetIntoAnother)
         facelets += size;
     }
     EXPECT_EQ(facelets, 6);
+}
+// The outline index of a net whose facelets range over six orders of size, filed in two rounds so
+// that the second adds coarser cells after finer ones: every edge whose box meets a query's box is
+// among the edges the query answers, and an edge with an end at infinity is in every answer.
+TEST_F(NetPlacementTest, TheOutlineIndexFindsEveryEdgeNearAQueryWhateverTheSizes)
+{
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto logSize = [&] { return std::pow(10.0, -3.0 + 6.0 * unit(random)); };
+    std::vector<Vec3D> points;
+    std::vector<std::vector<int>> faces;
+    constexpr int kTriangles = 1000;
+    for (int t = 0; t < kTriangles; ++t)
+    {
+        // The small ones first: the big ones of the second round need coarser cells.
+        const double size = t < kTriangles / 2 ? std::pow(10.0, -3.0 + 3.0 * unit(random)) : logSize();
+        const Vec3D at{2000.0 * unit(random) - 1000.0, 2000.0 * unit(random) - 1000.0, 0.0};
+        const int first = int(points.size());
+        for (int k = 0; k < 3; ++k)
+        {
+            const double a = 2.0 * 3.14159265358979 * (k + unit(random) * 0.5) / 3.0;
+            points.push_back(Vec3D{at.x + size * std::cos(a), at.y + size * std::sin(a), 0.0});
+        }
+        faces.push_back({first, first + 1, first + 2});
+    }
+    Model3D mesh(nullptr, nullptr);
+    BuildMesh(mesh, points, faces);
+    for (int f = 0; f < mesh.GetNumFaces(); ++f)
+        for (int k = 0; k < 3; ++k)
+        {
+            Edge3D* e = &mesh.GetFace(f)->mEdges[size_t(k)];
+            const Vec3D& p = points[size_t(faces[size_t(f)][size_t(k)])];
+            e->mNetPos = Vec2D{p.x, p.y};
+        }
+    mesh.GetFace(0)->mEdges[1].mNetPos.x = std::numeric_limits<double>::infinity();
+
+    NetOutlineIndex index(nullptr);
+    std::vector<Edge3D*> near;
+    const auto check = [&](int filed) {
+        for (int q = 0; q < 200; ++q)
+        {
+            const double size = logSize();
+            const Vec2D lo{2000.0 * unit(random) - 1000.0, 2000.0 * unit(random) - 1000.0};
+            const Vec2D hi{lo.x + size, lo.y + size * unit(random)};
+            index.FindNear(lo, hi, near);
+            ASSERT_TRUE(std::is_sorted(near.begin(), near.end()));
+            int missed = 0, hits = 0;
+            for (int f = 0; f < filed; ++f)
+                for (int k = 0; k < 3; ++k)
+                {
+                    Edge3D* e = &mesh.GetFace(f)->mEdges[size_t(k)];
+                    const Vec2D& a = e->mNetPos;
+                    const Vec2D& b = e->GetNext()->mNetPos;
+                    const bool meets = !std::isfinite(a.x + a.y + b.x + b.y) ||
+                                       (std::min(a.x, b.x) <= hi.x && std::max(a.x, b.x) >= lo.x &&
+                                        std::min(a.y, b.y) <= hi.y && std::max(a.y, b.y) >= lo.y);
+                    if (!meets)
+                        continue;
+                    ++hits;
+                    missed += !std::binary_search(near.begin(), near.end(), e);
+                }
+            ASSERT_EQ(missed, 0) << "query " << q << " of size " << size << ", " << hits << " edges meet it";
+        }
+    };
+    for (int f = 0; f < kTriangles / 2; ++f)
+        index.AddFace(mesh.GetFace(f), true);
+    check(kTriangles / 2);
+    for (int f = kTriangles / 2; f < kTriangles; ++f)
+        index.AddFace(mesh.GetFace(f), true);
+    check(kTriangles);
+    EXPECT_EQ(index.GetNumFaces(), kTriangles);
 }
 }  // namespace net_placement_test
