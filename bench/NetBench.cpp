@@ -1,3 +1,5 @@
+#include "BenchZonohedron.h"
+
 #include "kernel/NetTabSettings.h"
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/ScriptedServices.h"
@@ -168,6 +170,29 @@ void BM_CreateTabsOfGeodesicSphere(benchmark::State& state)
     RunCreateTabs(state, GeodesicSphere());
 }
 BENCHMARK(BM_CreateTabsOfGeodesicSphere)->Arg(kTabTypeSingle)->Arg(kTabTypeDouble)->Unit(benchmark::kMillisecond);
+
+// The nets of the zonohedron of n zone vectors in general position (n (n - 1) parallelograms, no
+// symmetry), colours mixing so that the nets merge into big ones; random use met 216 zones.
+void BM_CreateNetsOfZonohedron(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    Poly poly;
+    std::unique_ptr<SimplePoly> source = BenchRandomZonohedron(int(state.range(0)));
+    CreatePoly(source.get(), &poly, false, true);
+    UnitSettings& units = GetUnitSettings();
+    const int savedMode = units.mColorPagesMode;
+    units.mColorPagesMode = kMultiColorPages;
+    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&poly, false);
+    for (auto _ : state)
+    {
+        mesh->CreateNets();
+        benchmark::DoNotOptimize(mesh->GetNumNetTypes());
+    }
+    state.counters["faces"] = double(mesh->GetNumFaces());
+    state.counters["nets"] = double(mesh->GetNumNetTypes());
+    units.mColorPagesMode = savedMode;
+}
+BENCHMARK(BM_CreateNetsOfZonohedron)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The overlap query of a facelet whose box spans the whole net, as long thin facelets of spiky
 // meshes make when their nets merge: against the index of the biggest net of the frequency-22

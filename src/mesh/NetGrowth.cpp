@@ -636,6 +636,11 @@ bool GenerateNets(Model3D* model)
     std::vector<Vert3D*> vertTypes;
     for (Vert3D* v = model->mNumVerts > 0 ? &model->mVerts[0] : nullptr; v; v = Vert3D::GetNextType(v, model))
         vertTypes.push_back(v);
+    // The vertex types that may still start a ring. A type whose edges are all walked or refused
+    // stays so (the marks are never taken back) and leaves the list: on a model without symmetry,
+    // where every vertex is a type, each turn read every vertex's edges again, and a zonohedron of
+    // 46,440 faces took minutes.
+    std::vector<Vert3D*> starts = vertTypes;
     FreeFaceTypes freeTypes(TypesInGrowthOrder(model));
     // A vertex type's ring from its first free start: every turn that may start at a vertex looked
     // at every ring again, and walking a ring asks each facelet for its next side.
@@ -674,10 +679,13 @@ bool GenerateNets(Model3D* model)
             vertSwitch = false;
             double g = -999999.9, h = 999999.9;
             bool bestConvex = false;
-            for (Vert3D* v : vertTypes)
+            size_t kept = 0;
+            for (size_t vi = 0; vi < starts.size(); ++vi)
             {
+                Vert3D* v = starts[vi];
                 if (v->mFlags & kVert3DCentre)
                     continue;
+                starts[kept++] = v;
                 const int l = AxisOrder(model, v);
                 const double u = Vec3Dot(v->mPos, v->mPos);
                 if (NetClearlyLess(u, g))
@@ -828,7 +836,13 @@ bool GenerateNets(Model3D* model)
                         vertSwitch = true;
                     }
                 }
+                bool dead = true;
+                for (const Edge3D* p = v->mFirstEdge; p && dead; p = p->mNextAtVert)
+                    dead = (p->mFlags & (kEdge3DWalked | kEdge3DNoStart | kEdge3DNonConvexRing)) != 0;
+                if (dead)
+                    --kept;
             }
+            starts.resize(kept);
             if (choice == kNone)
                 for (NetType* t = model->mNetTypes; t; t = t->mNext)
                     if (!t->Spread())
