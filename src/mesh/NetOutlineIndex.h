@@ -35,8 +35,8 @@ public:
 private:
     friend class ScopedNetOutlineIndex;
 
-    // Edges filed in cells of one size. Each level's cells are kMaxCellsPerAxis times as wide as the
-    // level's before it, and an edge belongs to the first level where it spans fewer than that many:
+    // Edges filed in cells of one size. Each level's cells are sixteen times as wide as the level's
+    // before it, and an edge belongs to the first level where it spans fewer than sixteen cells:
     // a net of facelets of very different sizes kept its long edges on a list every query read, and
     // a long side's query read every short edge, so that merging such a net took minutes.
     struct Level
@@ -49,11 +49,11 @@ private:
 
     static int64_t Cell(double v, double size);
     static uint64_t Key(int64_t x, int64_t y);
-    // Files the edge (box lo, hi) in the level's own cells or its finer ones.
+    // Files the edge (box lo, hi) in every cell of the map that its box meets.
     static void File(std::unordered_map<uint64_t, std::vector<Edge3D*>>& cells, double size, Edge3D* e,
                      const Vec2D& lo, const Vec2D& hi);
     static void Box(const Edge3D* e, Vec2D& lo, Vec2D& hi);
-    // Whether the box meets fewer than kMaxCellsPerAxis cells of the size along each axis.
+    // Whether the box meets fewer than sixteen cells of the size along each axis.
     static bool Fits(const Vec2D& lo, const Vec2D& hi, double size);
     static void Append(const std::unordered_map<uint64_t, std::vector<Edge3D*>>& cells, double size, const Vec2D& lo,
                        const Vec2D& hi, std::vector<Edge3D*>& out);

@@ -504,6 +504,8 @@ bool Poly::BuildTruncationMorphLoops(double t)
             type->SetMorphBuilt();
     if (mTruncationMorphAsked == t)
         mTruncationMorphAsked = kNoMorphRatio;
+    // A Cancel holds for its fraction until the morph is made at another: coming back tries again.
+    mTruncationMorphDeclined = kNoMorphRatio;
     UpdateFaceDiagramColors();
     return true;
 }

@@ -296,8 +296,8 @@ TEST_F(AppShellDerivedData, ASectionLeftByAFrameIsFilledAfterItUnderTheProgressW
 
 // A frame left the current model's truncation morph for after it. The build after the frames makes
 // it under the progress window, at the fraction the scene still has; a Cancel there leaves that
-// fraction without it, and the frames at it neither build it nor ask again; a fraction the scene
-// has moved from, or a question holding the builds, makes nothing.
+// fraction without it, and the frames at it neither build it nor ask again until the morph is made
+// at another; a fraction the scene has moved from, or a question holding the builds, makes nothing.
 TEST_F(AppShellDerivedData, ATruncationMorphLeftByAFrameIsMadeAfterItUnderTheProgressWindow)
 {
     Poly* poly = Open("Great Icosahedron");
@@ -342,7 +342,21 @@ TEST_F(AppShellDerivedData, ATruncationMorphLeftByAFrameIsMadeAfterItUnderThePro
     EXPECT_EQ(poly->mTruncationMorphAsked, Poly::kNoMorphRatio);
     EXPECT_FALSE(last->IsMorphBuilt());
 
+    // Made at another fraction, the morph is made again at the cancelled one.
     askAt(0.5, 0.5);
+    EXPECT_TRUE(shell.PrepareDerivedData());
+    EXPECT_TRUE(last->IsMorphBuilt());
+    EXPECT_EQ(poly->mTruncationMorphDeclined, Poly::kNoMorphRatio);
+    SetMorphRatio(0.4, false);
+    {
+        RecordingSceneDrawer drawer;
+        ScopedSceneDrawer drawing(&drawer);
+        PaneFrameScope frame;
+        poly->DrawMorphByTruncation(0.4, 1.0);
+    }
+    EXPECT_TRUE(last->IsMorphBuilt());
+
+    askAt(0.6, 0.6);
     SetModelBuildSuspended(true);
     EXPECT_TRUE(shell.PrepareDerivedData());
     SetModelBuildSuspended(false);
