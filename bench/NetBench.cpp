@@ -76,13 +76,13 @@ Poly& GeodesicSphere()
     return GeodesicSphere("Icosahedron", 7);
 }
 
-// Argument 0: colours may mix on a net; 1: one colour per net, which cuts between the colours.
-void RunCreateNets(benchmark::State& state, Poly& poly)
+// The model's nets made again each round, colours placed on pages as the mode says.
+void TimeCreateNets(benchmark::State& state, Poly& poly, int colorPagesMode)
 {
     ScopedScriptedServices quiet;
     UnitSettings& units = GetUnitSettings();
     const int savedMode = units.mColorPagesMode;
-    units.mColorPagesMode = state.range(0) ? kSingleColorPages : kMultiColorPages;
+    units.mColorPagesMode = colorPagesMode;
     std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&poly, false);
     for (auto _ : state)
     {
@@ -93,6 +93,12 @@ void RunCreateNets(benchmark::State& state, Poly& poly)
     state.counters["nets"] = double(mesh->GetNumNetTypes());
     state.SetItemsProcessed(state.iterations() * int64_t(mesh->GetNumFaces()));
     units.mColorPagesMode = savedMode;
+}
+
+// Argument 0: colours may mix on a net; 1: one colour per net, which cuts between the colours.
+void RunCreateNets(benchmark::State& state, Poly& poly)
+{
+    TimeCreateNets(state, poly, state.range(0) ? kSingleColorPages : kMultiColorPages);
 }
 
 void BM_CreateNetsOfTorus(benchmark::State& state)
@@ -114,19 +120,7 @@ void BM_CreateNetsBySize(benchmark::State& state)
     Poly& poly = GeodesicSphere("Icosahedron", int(state.range(0)));
     const bool oneColour = state.range(1) != 0;
     state.SetLabel(oneColour ? "one colour a net" : "multi-colour");
-    ScopedScriptedServices quiet;
-    UnitSettings& units = GetUnitSettings();
-    const int savedMode = units.mColorPagesMode;
-    units.mColorPagesMode = oneColour ? kSingleColorPages : kMultiColorPages;
-    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&poly, false);
-    for (auto _ : state)
-    {
-        mesh->CreateNets();
-        benchmark::DoNotOptimize(mesh->GetNumNetTypes());
-    }
-    state.counters["faces"] = double(mesh->GetNumFaces());
-    state.counters["nets"] = double(mesh->GetNumNetTypes());
-    units.mColorPagesMode = savedMode;
+    TimeCreateNets(state, poly, oneColour ? kSingleColorPages : kMultiColorPages);
 }
 BENCHMARK(BM_CreateNetsBySize)
     ->ArgsProduct({{7, 22, 50, 71}, {0, 1}})
@@ -179,18 +173,7 @@ void BM_CreateNetsOfZonohedron(benchmark::State& state)
     Poly poly;
     std::unique_ptr<SimplePoly> source = BenchRandomZonohedron(int(state.range(0)));
     CreatePoly(source.get(), &poly, false, true);
-    UnitSettings& units = GetUnitSettings();
-    const int savedMode = units.mColorPagesMode;
-    units.mColorPagesMode = kMultiColorPages;
-    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&poly, false);
-    for (auto _ : state)
-    {
-        mesh->CreateNets();
-        benchmark::DoNotOptimize(mesh->GetNumNetTypes());
-    }
-    state.counters["faces"] = double(mesh->GetNumFaces());
-    state.counters["nets"] = double(mesh->GetNumNetTypes());
-    units.mColorPagesMode = savedMode;
+    TimeCreateNets(state, poly, kMultiColorPages);
 }
 BENCHMARK(BM_CreateNetsOfZonohedron)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
