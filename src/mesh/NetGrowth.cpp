@@ -638,8 +638,7 @@ bool GenerateNets(Model3D* model)
         vertTypes.push_back(v);
     // The vertex types that may still start a ring. A type whose edges are all walked or refused
     // stays so (the marks are never taken back) and leaves the list: on a model without symmetry,
-    // where every vertex is a type, each turn read every vertex's edges again, and a zonohedron of
-    // 46,440 faces took minutes.
+    // where every vertex is a type, each turn read every vertex's edges again.
     std::vector<Vert3D*> starts = vertTypes;
     FreeFaceTypes freeTypes(TypesInGrowthOrder(model));
     // A vertex type's ring from its first free start: every turn that may start at a vertex looked
