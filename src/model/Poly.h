@@ -406,11 +406,11 @@ public:
     double DrawMorphBySizing(double t, double explodeScale);
     int DrawMorphByTruncation(double t, double explodeScale);
     // The truncation morph's clipped diagrams of both sides at the fraction t, every type afresh. In
-    // a pane's frame a build that grows past kMorphPiecesBuiltWhileDrawing pieces is left for after
+    // a pane's frame a build that grows past kMorphWorkWhileDrawing pieces and corners is left for after
     // the frame (Shell::RequestDerivedBuild, mTruncationMorphAsked); elsewhere it shows progress,
     // and a Cancel leaves t without diagrams (mTruncationMorphDeclined). True when built.
     bool BuildTruncationMorphLoops(double t);
-    static constexpr int kMorphPiecesBuiltWhileDrawing = 20000;
+    static constexpr int kMorphWorkWhileDrawing = 20000;
     int DrawMorphByAugmentation(double t, double explodeScale);
     int DrawMorphByExpansion(double t, double explodeScale);
     int DrawMorphByTiltingQuads(double t, double explodeScale);

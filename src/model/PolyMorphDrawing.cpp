@@ -463,6 +463,7 @@ bool Poly::BuildTruncationMorphLoops(double t)
     bool cancelled = false;
     int done = 0;
     int pieces = 0;
+    int work = 0;
     for (const bool dual : {false, true})
     {
         for (FaceType* type = GetSide(dual).mFirstFaceType; type && !deferred && !cancelled; type = type->mNextFaceType)
@@ -471,11 +472,14 @@ bool Poly::BuildTruncationMorphLoops(double t)
                 continue;
             int current = 0;
             const auto keepGoing = [&](int diagramPieces) {
+                // A corner fed counts as a piece: a model without symmetry has a type for every
+                // face, each a few corners, and a hundred thousand of them take seconds too.
+                ++work;
                 current = diagramPieces;
                 // A model whose faces share planes in dozens clips to hundreds of thousands of
                 // pieces: seconds, which a frame can neither show progress for nor cancel.
                 if (inFrame)
-                    return !(deferred = pieces + current > kMorphPiecesBuiltWhileDrawing);
+                    return !(deferred = work + pieces + current > kMorphWorkWhileDrawing);
                 return !(cancelled = !ShowProgress(types > 0 ? double(done) / types : 0.0,
                                                    "Building the truncation morph\nFace type %d out of %d", done + 1,
                                                    types));

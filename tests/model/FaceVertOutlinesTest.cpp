@@ -453,4 +453,36 @@ TEST_F(FaceVertOutlinesTest, ATruncationMorphTooBigForAFrameIsMadeAfterItOnceFor
     EXPECT_EQ(chunks(), afterOneRound);
 }
 
+// A model without symmetry has a type for every face and vertex, each clipped to a few pieces:
+// thousands of them take a frame as long as one big diagram, and the frame leaves them as well.
+TEST_F(FaceVertOutlinesTest, ATruncationMorphOfManySmallTypesIsLeftByTheFrameToo)
+{
+    RecordingShell shell;
+    ScopedShell scopedShell(&shell);
+    Poly hull;
+    std::unique_ptr<SimplePoly> model = MakeModel(ConvexSolid(SpherePoints(2000, 1.0, 11)));
+    ASSERT_TRUE(CreatePoly(model.get(), &hull, false, false));
+    ASSERT_GT(hull.GetSide(false).GetNumFaceTypes(), 3000);
+    const auto draw = [&](double t, bool inFrame) {
+        RecordingSceneDrawer drawer;
+        ScopedSceneDrawer scope(&drawer);
+        PaneFrameScope frame(inFrame);
+        EXPECT_EQ(hull.DrawMorphByTruncation(t, 1.0), 1);
+        return drawer.CountCalls("AddTriangle");
+    };
+    const double t = 0.3;
+    EXPECT_EQ(draw(t, true), 0);
+    EXPECT_EQ(hull.mTruncationMorphAsked, t);
+    EXPECT_EQ(shell.Count("RequestDerivedBuild"), 1);
+
+    ASSERT_TRUE(hull.BuildTruncationMorphLoops(t));
+    const int drawn = draw(t, true);
+    EXPECT_GT(drawn, hull.mFaces.mCount);
+    EXPECT_EQ(shell.Count("RequestDerivedBuild"), 1);
+    for (PolySide& side : hull.mSides)
+        for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
+            type->ResetMorphOutline();
+    EXPECT_EQ(draw(t, false), drawn);
+}
+
 }  // namespace face_vert_outlines_test
