@@ -175,7 +175,7 @@ void BM_CreateNetsOfZonohedron(benchmark::State& state)
     CreatePoly(source.get(), &poly, false, true);
     TimeCreateNets(state, poly, kMultiColorPages);
 }
-BENCHMARK(BM_CreateNetsOfZonohedron)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CreateNetsOfZonohedron)->Arg(60)->Arg(100)->Arg(216)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The overlap query of a facelet whose box spans the whole net, as long thin facelets of spiky
 // meshes make when their nets merge: against the index of the biggest net of the frequency-22

@@ -154,6 +154,9 @@ constexpr double kConvexLimit = 3.141592753589793;
 constexpr double kFlatLow = 3.1415925535897933;
 // Rings larger than this around one vertex are a broken mesh.
 constexpr int kMaxRing = 101;
+// Starts this share nearer the centre than the farthest that can start a net stand in no tie with it
+// (NetClearlyLess ties within a millionth of that).
+constexpr double kNearFarthest = 1e-6;
 
 int MaxFacesPerNet()
 {
@@ -657,6 +660,177 @@ bool GenerateNets(Model3D* model)
     };
     std::unordered_map<Edge3D*, RingRecord> rings;
 
+    // Walks the rings that may start at v, each free start in turn, and hands every closed ring
+    // that may start a net to found(start, mean dihedral, convex, ring symmetry); a ring that is
+    // not convex is measured only when skipNonConvex() says no. True when v can start no more.
+    const auto walkVertex = [&](Vert3D* v, const auto& skipNonConvex, const auto& found) {
+        const int l = AxisOrder(model, v);
+        for (Edge3D* p = v->mFirstEdge; p; p = p->mNextAtVert)
+        {
+            if (p->mFlags & (kEdge3DWalked | kEdge3DNoStart | kEdge3DNonConvexRing))
+                continue;
+            if (p->mFace->mNet)
+            {
+                p->mFlags |= kEdge3DNoStart;
+                continue;
+            }
+            Edge3D* e = p;
+            int i = 0;
+            bool convex = true;
+            bool skip = false;
+            // The ring as the last turn walked it: its steps are taken again from the record,
+            // each checked as a walk would, while they lead where they led.
+            RingRecord& record = rings[p];
+            bool recorded = record.closed;
+            record.closed = false;
+            if (!recorded)
+                record.steps.clear();
+            do
+            {
+                if (e != p)
+                {
+                    if (e->mFlags & (kEdge3DNoStart | kEdge3DNonConvexRing))
+                    {
+                        p->mFlags |= e->mFlags & (kEdge3DNoStart | kEdge3DNonConvexRing);
+                        skip = true;
+                        break;
+                    }
+                    e->mFlags |= kEdge3DWalked;
+                }
+                if ((e->mFlags & kEdge3DCut) || e->mFace->mNet)
+                {
+                    p->mFlags |= kEdge3DNoStart;
+                    skip = true;
+                    break;
+                }
+                if (e->mDihedral > kConvexLimit)
+                    convex = false;
+                Edge3D* n = e->GetNeighInNet(true);
+                if (!n)
+                {
+                    p->mFlags |= kEdge3DNoStart;
+                    skip = true;
+                    break;
+                }
+                if (recorded && (size_t(i) >= record.steps.size() || record.steps[size_t(i)].across != n))
+                {
+                    recorded = false;
+                    record.steps.resize(size_t(i));
+                }
+                if (recorded)
+                    e = record.steps[size_t(i)].next;
+                else
+                {
+                    e = n->GetNext();
+                    record.steps.push_back({n, e});
+                }
+                ++i;
+                if (i > kMaxRing)
+                {
+                    InternalError("GenerateNets: Failed to find edge loop around vertex %d, starting at %s",
+                                  Vert3D::GetIndex(v, model), Edge3D::GetName(p));
+                    p->mFlags |= kEdge3DNoStart;
+                    skip = true;
+                    break;
+                }
+                if (i > maxFaces)
+                {
+                    p->mFlags |= kEdge3DNoStart;
+                    skip = true;
+                    break;
+                }
+            } while (e != p);
+            if (skip)
+                continue;
+            record.closed = true;
+            record.steps.resize(size_t(i));
+            if (!convex && skipNonConvex())
+                continue;
+            int ringSym = 1;
+            if (i % l == 0 && l > 1)
+            {
+                Edge3D* w = p;
+                for (int k = 0; w && k < i / l; ++k)
+                {
+                    Edge3D* n = w->GetNeighInNet(false);
+                    w = n ? n->GetNext() : nullptr;
+                }
+                ringSym = w && w != p && Edge3D::IsSameTypeEdge(w, p) ? l : 1;
+            }
+            // A facelet with another corner of this vertex type would be in two rings. The
+            // corners and dihedrals of a ring's facelets do not change while nets grow.
+            double sum = 0.0;
+            if (record.summedSteps == i)
+                sum = record.sum;
+            else
+            {
+                e = p;
+                for (int k = 0; k < i && !skip; ++k)
+                {
+                    const Face3D* face = e->mFace;
+                    for (int j = 0; j < face->mType->mNumSides; ++j)
+                    {
+                        const Edge3D* other = &face->mEdges[size_t(j)];
+                        if (other != e && Vert3D::IsSameType(other->mVert, v))
+                        {
+                            skip = true;
+                            break;
+                        }
+                    }
+                    sum += e->mDihedral;
+                    const Edge3D* across = e->GetNeighInNet(false);
+                    e = across ? across->GetNext() : nullptr;
+                    if (!e)
+                    {
+                        skip = true;
+                        break;
+                    }
+                }
+                if (skip)
+                {
+                    p->mFlags |= kEdge3DNoStart;
+                    continue;
+                }
+                record.summedSteps = i;
+                record.sum = sum;
+            }
+            if (!convex && ringSym == 1)
+            {
+                p->mFlags |= kEdge3DNonConvexRing;
+                continue;
+            }
+            found(p, sum / i, convex, ringSym);
+        }
+        bool dead = true;
+        for (const Edge3D* p = v->mFirstEdge; p && dead; p = p->mNextAtVert)
+            dead = (p->mFlags & (kEdge3DWalked | kEdge3DNoStart | kEdge3DNonConvexRing)) != 0;
+        return dead;
+    };
+    // The starts again, farthest from the centre first, in runs of distances that stand within
+    // kNearFarthest of the next, each run in list order: only the run of the farthest start that
+    // can begin a net holds starts that can win.
+    struct FarStart
+    {
+        Vert3D* v;
+        size_t listed;
+        double u;
+        size_t run;
+    };
+    std::vector<FarStart> farthest;
+    farthest.reserve(starts.size());
+    for (size_t k = 0; k < starts.size(); ++k)
+        if (!(starts[k]->mFlags & kVert3DCentre))
+            farthest.push_back({starts[k], k, Vec3Dot(starts[k]->mPos, starts[k]->mPos), 0});
+    std::stable_sort(farthest.begin(), farthest.end(), [](const FarStart& a, const FarStart& b) { return a.u > b.u; });
+    for (size_t k = 1; k < farthest.size(); ++k)
+        farthest[k].run = farthest[k - 1].run + (farthest[k].u < farthest[k - 1].u * (1.0 - kNearFarthest) ? 1 : 0);
+    for (auto from = farthest.begin(); from != farthest.end();)
+    {
+        const auto to = std::find_if(from, farthest.end(), [&](const FarStart& f) { return f.run != from->run; });
+        std::sort(from, to, [](const FarStart& a, const FarStart& b) { return a.listed < b.listed; });
+        from = to;
+    }
+
     enum Choice
     {
         kNone,
@@ -676,172 +850,83 @@ bool GenerateNets(Model3D* model)
         if (vertSwitch)
         {
             vertSwitch = false;
+            // The farthest start wins, the one of the least mean dihedral among equals, the first
+            // in the list among those; once a convex ring wins, rings that are not convex are passed.
             double g = -999999.9, h = 999999.9;
             bool bestConvex = false;
-            size_t kept = 0;
-            for (size_t vi = 0; vi < starts.size(); ++vi)
-            {
-                Vert3D* v = starts[vi];
-                if (v->mFlags & kVert3DCentre)
-                    continue;
-                starts[kept++] = v;
-                const int l = AxisOrder(model, v);
-                const double u = Vec3Dot(v->mPos, v->mPos);
-                if (NetClearlyLess(u, g))
-                    continue;
-                for (Edge3D* p = v->mFirstEdge; p; p = p->mNextAtVert)
+            const auto consider = [&](Edge3D* p, double u, double mean, bool convex, int ringSym) {
+                if (NetClearlyLess(g, u) || (!NetClearlyLess(u, g) && NetClearlyLess(mean, h)))
                 {
-                    if (p->mFlags & (kEdge3DWalked | kEdge3DNoStart | kEdge3DNonConvexRing))
-                        continue;
-                    if (p->mFace->mNet)
-                    {
-                        p->mFlags |= kEdge3DNoStart;
-                        continue;
-                    }
-                    Edge3D* e = p;
-                    int i = 0;
-                    bool convex = true;
-                    bool skip = false;
-                    // The ring as the last turn walked it: its steps are taken again from the record,
-                    // each checked as a walk would, while they lead where they led.
-                    RingRecord& record = rings[p];
-                    bool recorded = record.closed;
-                    record.closed = false;
-                    if (!recorded)
-                        record.steps.clear();
-                    do
-                    {
-                        if (e != p)
-                        {
-                            if (e->mFlags & (kEdge3DNoStart | kEdge3DNonConvexRing))
-                            {
-                                p->mFlags |= e->mFlags & (kEdge3DNoStart | kEdge3DNonConvexRing);
-                                skip = true;
-                                break;
-                            }
-                            e->mFlags |= kEdge3DWalked;
-                        }
-                        if ((e->mFlags & kEdge3DCut) || e->mFace->mNet)
-                        {
-                            p->mFlags |= kEdge3DNoStart;
-                            skip = true;
-                            break;
-                        }
-                        if (e->mDihedral > kConvexLimit)
-                            convex = false;
-                        Edge3D* n = e->GetNeighInNet(true);
-                        if (!n)
-                        {
-                            p->mFlags |= kEdge3DNoStart;
-                            skip = true;
-                            break;
-                        }
-                        if (recorded && (size_t(i) >= record.steps.size() || record.steps[size_t(i)].across != n))
-                        {
-                            recorded = false;
-                            record.steps.resize(size_t(i));
-                        }
-                        if (recorded)
-                            e = record.steps[size_t(i)].next;
-                        else
-                        {
-                            e = n->GetNext();
-                            record.steps.push_back({n, e});
-                        }
-                        ++i;
-                        if (i > kMaxRing)
-                        {
-                            InternalError("GenerateNets: Failed to find edge loop around vertex %d, starting at %s",
-                                          Vert3D::GetIndex(v, model), Edge3D::GetName(p));
-                            p->mFlags |= kEdge3DNoStart;
-                            skip = true;
-                            break;
-                        }
-                        if (i > maxFaces)
-                        {
-                            p->mFlags |= kEdge3DNoStart;
-                            skip = true;
-                            break;
-                        }
-                    } while (e != p);
-                    if (skip)
-                        continue;
-                    record.closed = true;
-                    record.steps.resize(size_t(i));
-                    if (!convex && bestConvex)
-                        continue;
-                    int ringSym = 1;
-                    if (i % l == 0 && l > 1)
-                    {
-                        Edge3D* w = p;
-                        for (int k = 0; w && k < i / l; ++k)
-                        {
-                            Edge3D* n = w->GetNeighInNet(false);
-                            w = n ? n->GetNext() : nullptr;
-                        }
-                        ringSym = w && w != p && Edge3D::IsSameTypeEdge(w, p) ? l : 1;
-                    }
-                    // A facelet with another corner of this vertex type would be in two rings. The
-                    // corners and dihedrals of a ring's facelets do not change while nets grow.
-                    double sum = 0.0;
-                    if (record.summedSteps == i)
-                        sum = record.sum;
-                    else
-                    {
-                        e = p;
-                        for (int k = 0; k < i && !skip; ++k)
-                        {
-                            const Face3D* face = e->mFace;
-                            for (int j = 0; j < face->mType->mNumSides; ++j)
-                            {
-                                const Edge3D* other = &face->mEdges[size_t(j)];
-                                if (other != e && Vert3D::IsSameType(other->mVert, v))
-                                {
-                                    skip = true;
-                                    break;
-                                }
-                            }
-                            sum += e->mDihedral;
-                            const Edge3D* across = e->GetNeighInNet(false);
-                            e = across ? across->GetNext() : nullptr;
-                            if (!e)
-                            {
-                                skip = true;
-                                break;
-                            }
-                        }
-                        if (skip)
-                        {
-                            p->mFlags |= kEdge3DNoStart;
-                            continue;
-                        }
-                        record.summedSteps = i;
-                        record.sum = sum;
-                    }
-                    if (!convex && ringSym == 1)
-                    {
-                        p->mFlags |= kEdge3DNonConvexRing;
-                        continue;
-                    }
-                    const double mean = sum / i;
-                    if (NetClearlyLess(g, u) || (!NetClearlyLess(u, g) && NetClearlyLess(mean, h)))
-                    {
-                        choice = kVertexStart;
-                        g = u;
-                        h = mean;
-                        d = ringSym;
-                        bestConvex = convex;
-                        startEdge = p;
-                        vertSwitch = true;
-                    }
+                    choice = kVertexStart;
+                    g = u;
+                    h = mean;
+                    d = ringSym;
+                    bestConvex = convex;
+                    startEdge = p;
+                    vertSwitch = true;
                 }
-                bool dead = true;
-                for (const Edge3D* p = v->mFirstEdge; p && dead; p = p->mNextAtVert)
-                    dead = (p->mFlags & (kEdge3DWalked | kEdge3DNoStart | kEdge3DNonConvexRing)) != 0;
-                if (dead)
-                    --kept;
+            };
+            // The farthest starts first, through the run of the farthest that can start a net: a
+            // ring that is not convex could win over nearer convex ones by coming first in the
+            // list, and sends the turn through the whole list.
+            struct Found
+            {
+                Edge3D* p;
+                double u, mean;
+                bool convex;
+                int ringSym;
+            };
+            std::vector<Found> found;
+            bool wholeList = false;
+            size_t runFound = 0;
+            size_t kept = 0, r = 0;
+            for (; r < farthest.size() && !wholeList; ++r)
+            {
+                const FarStart start = farthest[r];
+                if (!found.empty() && start.run != runFound)
+                    break;
+                const bool dead = walkVertex(
+                    start.v,
+                    [&] {
+                        wholeList = true;
+                        return true;
+                    },
+                    [&](Edge3D* p, double mean, bool convex, int ringSym) {
+                        if (found.empty())
+                            runFound = start.run;
+                        found.push_back({p, start.u, mean, convex, ringSym});
+                    });
+                if (!dead)
+                    farthest[kept++] = start;
             }
-            starts.resize(kept);
+            farthest.erase(farthest.begin() + std::ptrdiff_t(kept), farthest.begin() + std::ptrdiff_t(r));
+            if (!wholeList)
+            {
+                for (const Found& f : found)
+                    if (!NetClearlyLess(f.u, g))
+                        consider(f.p, f.u, f.mean, f.convex, f.ringSym);
+            }
+            else
+            {
+                size_t alive = 0;
+                for (size_t vi = 0; vi < starts.size(); ++vi)
+                {
+                    Vert3D* v = starts[vi];
+                    if (v->mFlags & kVert3DCentre)
+                        continue;
+                    starts[alive++] = v;
+                    const double u = Vec3Dot(v->mPos, v->mPos);
+                    if (NetClearlyLess(u, g))
+                        continue;
+                    if (walkVertex(
+                            v, [&] { return bestConvex; },
+                            [&](Edge3D* p, double mean, bool convex, int ringSym) {
+                                consider(p, u, mean, convex, ringSym);
+                            }))
+                        --alive;
+                }
+                starts.resize(alive);
+            }
             if (choice == kNone)
                 for (NetType* t = model->mNetTypes; t; t = t->mNext)
                     if (!t->Spread())
