@@ -639,9 +639,9 @@ bool GenerateNets(Model3D* model)
     std::vector<Vert3D*> vertTypes;
     for (Vert3D* v = model->mNumVerts > 0 ? &model->mVerts[0] : nullptr; v; v = Vert3D::GetNextType(v, model))
         vertTypes.push_back(v);
-    // The vertex types that may still start a ring. A type whose edges are all walked or refused
-    // stays so (the marks are never taken back) and leaves the list: on a model without symmetry,
-    // where every vertex is a type, each turn read every vertex's edges again.
+    // The vertex types that may still start a ring, in list order, for a turn that reads them all.
+    // A type whose edges are all walked or refused stays so (the marks are never taken back) and
+    // leaves the list.
     std::vector<Vert3D*> starts = vertTypes;
     FreeFaceTypes freeTypes(TypesInGrowthOrder(model));
     // A vertex type's ring from its first free start: every turn that may start at a vertex looked

@@ -406,7 +406,7 @@ public:
     double DrawMorphBySizing(double t, double explodeScale);
     int DrawMorphByTruncation(double t, double explodeScale);
     // The truncation morph's clipped diagrams of both sides at the fraction t, every type afresh. In
-    // a pane's frame a build that grows past kMorphWorkWhileDrawing pieces and corners is left for after
+    // a pane's frame a build past kMorphWorkWhileDrawing pieces and corners fed is left for after
     // the frame (Shell::RequestDerivedBuild, mTruncationMorphAsked); elsewhere it shows progress,
     // and a Cancel leaves t without diagrams (mTruncationMorphDeclined). True when built.
     bool BuildTruncationMorphLoops(double t);

@@ -124,6 +124,23 @@ TypeResults ResultsOf(const PolySide& side)
     return r;
 }
 
+// The truncation morph of the model at t drawn in a pane's frame or outside one: the triangles drawn.
+int DrawTruncationMorph(Poly& poly, double t, bool inFrame)
+{
+    RecordingSceneDrawer drawer;
+    ScopedSceneDrawer scope(&drawer);
+    PaneFrameScope frame(inFrame);
+    EXPECT_EQ(poly.DrawMorphByTruncation(t, 1.0), 1);
+    return drawer.CountCalls("AddTriangle");
+}
+
+void ForgetTruncationMorph(Poly& poly)
+{
+    for (PolySide& side : poly.mSides)
+        for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
+            type->ResetMorphOutline();
+}
+
 class FaceVertOutlinesTest : public ::testing::Test
 {
 protected:
@@ -409,13 +426,7 @@ TEST_F(FaceVertOutlinesTest, ATruncationMorphTooBigForAFrameIsMadeAfterItOnceFor
     while (last && last->mNextFaceType)
         last = last->mNextFaceType;
     ASSERT_TRUE(last && last->mCoplanarSource);
-    const auto draw = [&](double t, bool inFrame) {
-        RecordingSceneDrawer drawer;
-        ScopedSceneDrawer scope(&drawer);
-        PaneFrameScope frame(inFrame);
-        EXPECT_EQ(star.DrawMorphByTruncation(t, 1.0), 1);
-        return drawer.CountCalls("AddTriangle");
-    };
+    const auto draw = [&](double t, bool inFrame) { return DrawTruncationMorph(star, t, inFrame); };
     const double t = 0.3;
 
     EXPECT_EQ(draw(t, true), 0);
@@ -434,9 +445,7 @@ TEST_F(FaceVertOutlinesTest, ATruncationMorphTooBigForAFrameIsMadeAfterItOnceFor
     EXPECT_EQ(draw(t, true), drawn);
     EXPECT_EQ(shell.Count("RequestDerivedBuild"), 2);
     // Made outside a frame at once, the same drawing.
-    for (PolySide& side : star.mSides)
-        for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
-            type->ResetMorphOutline();
+    ForgetTruncationMorph(star);
     EXPECT_EQ(draw(t, false), drawn);
 
     const auto chunks = [&star] {
@@ -463,13 +472,7 @@ TEST_F(FaceVertOutlinesTest, ATruncationMorphOfManySmallTypesIsLeftByTheFrameToo
     std::unique_ptr<SimplePoly> model = MakeModel(ConvexSolid(SpherePoints(2000, 1.0, 11)));
     ASSERT_TRUE(CreatePoly(model.get(), &hull, false, false));
     ASSERT_GT(hull.GetSide(false).GetNumFaceTypes(), 3000);
-    const auto draw = [&](double t, bool inFrame) {
-        RecordingSceneDrawer drawer;
-        ScopedSceneDrawer scope(&drawer);
-        PaneFrameScope frame(inFrame);
-        EXPECT_EQ(hull.DrawMorphByTruncation(t, 1.0), 1);
-        return drawer.CountCalls("AddTriangle");
-    };
+    const auto draw = [&](double t, bool inFrame) { return DrawTruncationMorph(hull, t, inFrame); };
     const double t = 0.3;
     EXPECT_EQ(draw(t, true), 0);
     EXPECT_EQ(hull.mTruncationMorphAsked, t);
@@ -479,9 +482,7 @@ TEST_F(FaceVertOutlinesTest, ATruncationMorphOfManySmallTypesIsLeftByTheFrameToo
     const int drawn = draw(t, true);
     EXPECT_GT(drawn, hull.mFaces.mCount);
     EXPECT_EQ(shell.Count("RequestDerivedBuild"), 1);
-    for (PolySide& side : hull.mSides)
-        for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
-            type->ResetMorphOutline();
+    ForgetTruncationMorph(hull);
     EXPECT_EQ(draw(t, false), drawn);
 }
 
