@@ -7,29 +7,41 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 
-#include <algorithm>
-#include <vector>
-
 namespace
 {
 long gMakeCurrentCount = 0;
 bool gFirstContextMade = false;
 bool gFirstFrameShown = false;
 
-// Every live context of the panes.
-std::vector<wxGLContext*>& LiveContexts()
+// The one context every pane draws in, made with the first pane's frame: a context costs the
+// driver megabytes, and each compiles again every combination of states the others have met. Its
+// lists and textures are the panes' for the program's life, whatever the layout. Never deleted
+// while the program runs (at exit the display goes first); renewal takes a fresh one.
+wxGLContext* gPaneContext = nullptr;
+// The canvas that drew in the pane context last; null where none of the live ones did.
+const GLCanvasWindow* gStateOwner = nullptr;
+// GL's defaults wait on the context's attribute stacks from its start, so that a canvas taking the
+// context over from another finds them, as it would in a context of its own.
+bool gDefaultsSaved = false;
+
+void SaveDefaultState()
 {
-    static std::vector<wxGLContext*> contexts;
-    return contexts;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    gDefaultsSaved = true;
 }
 
-// A context that keeps the panes' share group when the last pane's context goes; never current. A
-// share group ends with its last context, and a layout change deletes every pane before the new
-// ones make theirs: the names kept by the program-wide caches (the fonts' glyph pages) then meant
-// other textures or none, and text came out as pieces and blocks. Made only then, not at start-up,
-// where it would cost a whole context before the first frame. Never deleted: at exit the display
-// goes first.
-wxGLContext* gShareKeeper = nullptr;
+void RestoreDefaultState()
+{
+    glPopClientAttrib();
+    glPopAttrib();
+    for (GLenum mode : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW})
+    {
+        glMatrixMode(mode);
+        glLoadIdentity();
+    }
+    SaveDefaultState();
+}
 
 wxGLAttributes MakeAttributes(int depth, int stencil)
 {
@@ -73,17 +85,10 @@ GLCanvasWindow::~GLCanvasWindow()
 
 void GLCanvasWindow::ReleaseContext()
 {
-    if (!mContext)
-        return;
-    auto& contexts = LiveContexts();
-    contexts.erase(std::remove(contexts.begin(), contexts.end(), mContext.get()), contexts.end());
-    if (contexts.empty() && !gShareKeeper)
-    {
-        auto keeper = std::make_unique<wxGLContext>(this, mContext.get());
-        if (keeper->IsOK())
-            gShareKeeper = keeper.release();
-    }
-    mContext.reset();
+    mHasContext = false;
+    mTookOver = false;
+    if (gStateOwner == this)
+        gStateOwner = nullptr;
 }
 
 bool GLCanvasWindow::MakeContextCurrent()
@@ -91,17 +96,14 @@ bool GLCanvasWindow::MakeContextCurrent()
     // A window moved to another parent has no drawable until the toolkit realises it again.
     if (!IsShownOnScreen() || GetXWindow() == 0)
         return false;
-    if (!mContext)
+    if (!gPaneContext)
     {
-        auto& contexts = LiveContexts();
-        const wxGLContext* share = gShareKeeper ? gShareKeeper : contexts.empty() ? nullptr : contexts.front();
-        mContext = std::make_unique<wxGLContext>(this, share);
-        if (!mContext->IsOK())
-        {
-            mContext.reset();
+        auto context = std::make_unique<wxGLContext>(this);
+        if (!context->IsOK())
             return false;
-        }
-        contexts.push_back(mContext.get());
+        gPaneContext = context.release();
+        gDefaultsSaved = false;
+        gStateOwner = nullptr;
         if (!gFirstContextMade)
         {
             gFirstContextMade = true;
@@ -109,19 +111,31 @@ bool GLCanvasWindow::MakeContextCurrent()
         }
     }
     ++gMakeCurrentCount;
-    return mContext->SetCurrent(*this);
+    if (!gPaneContext->SetCurrent(*this))
+        return false;
+    mHasContext = true;
+    mTookOver = gStateOwner != this;
+    if (!gDefaultsSaved)
+        SaveDefaultState();
+    else if (mTookOver)
+        RestoreDefaultState();
+    gStateOwner = this;
+    return true;
 }
 
 bool GLCanvasWindow::RecreateContext()
 {
-    if (!mContext)
+    if (!gPaneContext)
         return MakeContextCurrent();
-    auto fresh = std::make_unique<wxGLContext>(this, mContext.get());
+    auto fresh = std::make_unique<wxGLContext>(this, gPaneContext);
     if (!fresh->IsOK())
         return false;
-    auto& contexts = LiveContexts();
-    std::replace(contexts.begin(), contexts.end(), mContext.get(), fresh.get());
-    mContext = std::move(fresh);
+    if (glXGetCurrentContext())
+        ReleaseCurrentContext();
+    delete gPaneContext;
+    gPaneContext = fresh.release();
+    gDefaultsSaved = false;
+    gStateOwner = nullptr;
     return true;
 }
 
@@ -133,7 +147,7 @@ void GLCanvasWindow::ReleaseCurrentContext()
 
 bool GLCanvasWindow::SharesForLife()
 {
-    return gShareKeeper || !LiveContexts().empty();
+    return gPaneContext != nullptr;
 }
 
 long GLCanvasWindow::CountMakeCurrent()

@@ -5,20 +5,25 @@
 #include <functional>
 #include <memory>
 
-// A wxGLCanvas with its own rendering context, made lazily on first use (GTK needs a realised window)
-// and sharing display lists and textures in one group kept for the program's life.
+// A wxGLCanvas drawing in the context all canvases share, made lazily on first use (GTK needs a
+// realised window) and kept, with its display lists and textures, for the program's life.
 class GLCanvasWindow : public wxGLCanvas
 {
 public:
     explicit GLCanvasWindow(wxWindow* parent, wxWindowID id = wxID_ANY);
     ~GLCanvasWindow() override;
 
-    // Makes this canvas's context current, creating it on first use. False while the window cannot
-    // take a context yet (not shown).
+    // Makes the shared context current on this canvas, creating it on first use. False while the
+    // window cannot take a context yet (not shown). Where another canvas drew in it last, its state
+    // is GL's defaults again (matrices included), as in a context of this canvas's own.
     bool MakeContextCurrent();
+    // Whether the last MakeContextCurrent found the context new or another canvas's: the owner then
+    // sets up its state again.
+    bool TookOverContext() const { return mTookOver; }
 
-    bool HasContext() const { return mContext != nullptr; }
-    // Deletes the context; the next MakeContextCurrent makes a new one.
+    // Whether this canvas has drawn since it was made or released.
+    bool HasContext() const { return mHasContext; }
+    // Forgets this canvas's use of the context: the next MakeContextCurrent starts it afresh.
     void ReleaseContext();
 
     // Called after each frame is drawn, with the context current and before the buffers swap.
@@ -32,14 +37,14 @@ public:
     // The end of a frame drawn by the owner: the callback, then the swap. The context must be current.
     void FinishFrame();
 
-    // A new context sharing lists and textures with the old one, which is then deleted (the window's
-    // drawable may have changed). False, with the old context kept, when none can be made.
+    // A new shared context taking the old one's lists and textures, which is then deleted (the
+    // driver's compiled states go with it). False, with the old context kept, when none can be made.
     bool RecreateContext();
 
     // No context is current on this thread afterwards.
     static void ReleaseCurrentContext();
-    // Whether the panes' lists and textures outlive every pane's context (one share group for the
-    // program's life): a name a pane made stays its own until deleted, in whichever context.
+    // Whether the panes' lists and textures outlive every pane (one context, or its successors, for
+    // the program's life): a name a pane made stays its own until deleted.
     static bool SharesForLife();
     // How often a context was made current, for checking that nested brackets do not switch.
     static long CountMakeCurrent();
@@ -56,6 +61,7 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
 
-    std::unique_ptr<wxGLContext> mContext;
+    bool mHasContext = false;
+    bool mTookOver = false;
     std::function<void(GLCanvasWindow&)> mFrameDrawn;
 };

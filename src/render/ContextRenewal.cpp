@@ -22,9 +22,7 @@ bool ContextRenewal::RenewIfHeapGrew(size_t inUse)
 
 void ContextRenewal::RenewAll()
 {
-    for (NewView* v = NewView::GetFirstView(); v; v = v->next)
-        if (auto* view = dynamic_cast<OpenGLView*>(v))
-            view->RenewContext();
+    OpenGLView::RenewPanesContext();
     // The heap measured after the fresh contexts have drawn is the new floor.
     gLowest = 0;
 }

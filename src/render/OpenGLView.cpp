@@ -131,7 +131,7 @@ bool OpenGLView::PreOpenGL()
         return true;
     }
     ++gDepth;
-    bool fresh = false;
+    bool fresh = false, tookOver = false;
     if (!mSelectionMode)
     {
         fresh = !mCanvas->HasContext();
@@ -142,12 +142,15 @@ bool OpenGLView::PreOpenGL()
             --gDepth;
             return false;
         }
+        tookOver = mCanvas->TookOverContext();
     }
     gCurrentView = this;
     gGLThread = std::this_thread::get_id();
     gHaveGLThread = true;
     if (fresh || !mStateInitialised)
         OpenedContext(fresh);
+    else if (tookOver)
+        RestoreOpenGLState();
     for (unsigned list : gListsLeftBehind)
         glDeleteLists(list, 1);
     gListsLeftBehind.clear();
@@ -217,8 +220,6 @@ void OpenGLView::OpenedContext(bool fresh)
             ShowOptionalMessage(kOptionalMsgLowColorDepth, kOptExclamationIcon | kOptOncePerRun, kLowColorText,
                                 int(r + g + b));
     }
-    glPolygonOffset(0.0f, gPolygonOffsetUnits);
-    glDepthFunc(GL_LEQUAL);
     InitOpenGLState();
     if (fresh && mCameraPlaced)
         UpdateAspect();
@@ -230,11 +231,35 @@ void OpenGLView::InitOpenGLState()
 {
     mStateInitialised = true;
     ++mContextGeneration;
-    // A new context starts from GL's defaults: the caches follow.
+    ApplyOpenGLState();
+    mRasterFont = CreateRasterFont(mOverSampling);
+    InitMaterials(this);
+    PrepareTextures();
+    CheckGLError("InitOpenGLState");
+}
+
+void OpenGLView::RestoreOpenGLState()
+{
+    // Another pane drew last in the shared context, which holds GL's defaults again: the pane's own
+    // state goes back on, with the viewport its last frame left. The fonts' lists and the textures
+    // are the context's, made already.
+    ApplyOpenGLState();
+    if (mViewport[2] > 0 && mViewport[3] > 0)
+        glViewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
+    InitMaterials(this);
+    CheckGLError("RestoreOpenGLState");
+}
+
+void OpenGLView::ApplyOpenGLState()
+{
+    // The context holds GL's defaults here: the caches follow.
     mBlendMode = 0;
     mLineStipple = 0;
     mCullMode = -1;
     mDepthMask = true;
+    mSmoothShading = true;
+    glPolygonOffset(0.0f, gPolygonOffsetUnits);
+    glDepthFunc(GL_LEQUAL);
     glClearDepth(1.0);
     if (m3D)
         glEnable(GL_DEPTH_TEST);
@@ -243,10 +268,6 @@ void OpenGLView::InitOpenGLState()
     // Drawing code hands in normals of any length.
     glEnable(GL_NORMALIZE);
     SetCullMode(0);
-    mRasterFont = CreateRasterFont(mOverSampling);
-    InitMaterials(this);
-    PrepareTextures();
-    CheckGLError("InitOpenGLState");
 }
 
 bool OpenGLView::EnableOpenGL(bool on, bool glForPrinting)
@@ -270,17 +291,25 @@ bool OpenGLView::EnableOpenGL(bool on, bool glForPrinting)
     return mGLForPrinting;
 }
 
-void OpenGLView::RenewContext()
+bool OpenGLView::RenewPanesContext()
 {
-    if (!mGLEnabled || !mCanvas->HasContext())
-        return;
-    if (gCurrentView == this)
-        while (gDepth > 0)
-            PostOpenGL();
-    // The next bracket sets the new context up, once the canvas has its window again.
-    if (mCanvas->RecreateContext())
-        mStateInitialised = false;
-    Invalidate(this, true);
+    // No bracket stays open across the change of context.
+    while (gDepth > 0 && gCurrentView)
+        gCurrentView->PostOpenGL();
+    OpenGLView* maker = nullptr;
+    for (NewView* v = NewView::GetFirstView(); v && !maker; v = v->next)
+        if (auto* view = dynamic_cast<OpenGLView*>(v); view && view->mGLEnabled && view->mCanvas->HasContext())
+            maker = view;
+    if (!maker || !maker->mCanvas->RecreateContext())
+        return false;
+    // Each pane sets its state up again at its next bracket, once its canvas has its window again.
+    for (NewView* v = NewView::GetFirstView(); v; v = v->next)
+        if (auto* view = dynamic_cast<OpenGLView*>(v); view && view->mCanvas->HasContext())
+        {
+            view->mStateInitialised = false;
+            Invalidate(view, true);
+        }
+    return true;
 }
 
 void OpenGLView::SetViewIndex(int n)

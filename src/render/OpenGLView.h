@@ -105,12 +105,11 @@ public:
     bool DoSelection(std::vector<GLHit>& hits, int mode, int x, int y, bool large);
     int GetSelectionMode() const { return mSelectionMode; }
 
-    // Trades the pane's context for a fresh one in the same share group: the lists and textures stay,
-    // and what the driver made for the old context's states (compiled programs) goes with it. Not
-    // for full screen: the context follows the canvas to its new window (any window of its visual
-    // will do), and a context deleted there left the software driver crashing at a later
-    // screen-door fill.
-    void RenewContext();
+    // Trades the panes' context for a fresh one in the same share group: the lists and textures stay,
+    // and what the driver made for the old context's states (compiled programs) goes with it. False
+    // when no pane has drawn yet or no context could be made. Not for full screen: the context
+    // follows the canvas to its new window (any window of its visual will do).
+    static bool RenewPanesContext();
     void SetViewIndex(int n) override;
 
     GLCanvasWindow* GetCanvas() const { return mCanvas; }
@@ -615,6 +614,10 @@ private:
     double FitFraction(bool horizontal) const;
     void OpenedContext(bool fresh);
     void InitOpenGLState();
+    // The pane's state again in the shared context after another pane drew in it.
+    void RestoreOpenGLState();
+    // GL's state as the pane's switches remember it, from GL's defaults.
+    void ApplyOpenGLState();
     void ApplyLighting();
     void ScrollBy(int code, int trackPosition, bool horizontal);
 

@@ -586,6 +586,88 @@ TEST(GLSelection, NamesPackTypeAndIndex)
     EXPECT_EQ(GLSelectionName(0, 7), 8u);
 }
 
+// Every pane draws in the one context, and each finds in it the state a context of its own would
+// hold: GL's defaults under the state the pane set up, whatever the pane before it left, with the
+// pane's remembered switches agreeing with GL's.
+TEST_F(OpenGLViewTest, PanesShareOneContextAndEachStartsFromItsOwnState)
+{
+    auto* second = new TestView(mFrame);
+    mFrame->GetSizer()->Add(second, 1, wxEXPAND);
+    mFrame->Layout();
+    ASSERT_TRUE(PumpEventsUntil([second] { return second->scenes > 0; }));
+
+    // What a pane leaves behind for the next: the pane's own switches and GL state it does not track.
+    const auto leaveState = [](TestView& view) {
+        view.SetBlendMode(2);
+        view.SetCullMode(1);
+        view.SetSmoothShading(false);
+        view.SetDepthMask(false);
+        glEnable(GL_FOG);
+        glLineWidth(3.0f);
+        glMatrixMode(GL_PROJECTION);
+        glTranslatef(1.0f, 2.0f, 3.0f);
+    };
+    struct Switch
+    {
+        GLenum cap;
+        bool on;
+    };
+    const Switch found[] = {{GL_BLEND, false}, {GL_CULL_FACE, false}, {GL_FOG, false},
+                            {GL_DEPTH_TEST, true}, {GL_NORMALIZE, true}};
+    TestView* panes[] = {mView, second, mView};
+    GLXContext context = nullptr;
+    for (int i = 0; i < 3; ++i)
+    {
+        TestView& pane = *panes[i];
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(pane.PreOpenGL());
+        if (i == 0)
+            context = glXGetCurrentContext();
+        EXPECT_EQ(glXGetCurrentContext(), context);
+        for (const Switch& s : found)
+            EXPECT_EQ(glIsEnabled(s.cap) == GL_TRUE, s.on) << "capability 0x" << std::hex << s.cap;
+        GLint shade = 0, mode = 0, viewport[4] = {};
+        GLboolean depthMask = GL_FALSE;
+        GLfloat width = 0.0f, projection[16] = {};
+        glGetIntegerv(GL_SHADE_MODEL, &shade);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        glGetFloatv(GL_LINE_WIDTH, &width);
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(shade, GL_SMOOTH);
+        EXPECT_EQ(depthMask, GL_TRUE);
+        EXPECT_EQ(width, 1.0f);
+        EXPECT_EQ(mode, GL_MODELVIEW);
+        EXPECT_EQ(projection[12], 0.0f);
+        // The pane's own window, not the last pane's.
+        EXPECT_EQ(viewport[2], pane.GetCanvas()->GetClientSize().x * pane.GetCanvas()->GetContentScaleFactor());
+        // The pane's switches take effect: none believes a switch on that GL has off.
+        leaveState(pane);
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+        glGetIntegerv(GL_SHADE_MODEL, &shade);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        EXPECT_EQ(shade, GL_FLAT);
+        EXPECT_EQ(depthMask, GL_FALSE);
+        pane.PostOpenGL();
+    }
+    // A pane drawing again after itself keeps what it set.
+    ASSERT_TRUE(mView->PreOpenGL());
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_FOG));
+    mView->SetBlendMode(0);
+    mView->SetCullMode(0);
+    mView->SetSmoothShading(true);
+    mView->SetDepthMask(true);
+    glDisable(GL_FOG);
+    glLineWidth(1.0f);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    mView->PostOpenGL();
+}
+
 TEST_F(OpenGLViewTest, NestedBracketsMakeTheContextCurrentOnce)
 {
     const long before = GLCanvasWindow::CountMakeCurrent();
@@ -1192,7 +1274,7 @@ TEST_F(OpenGLViewTest, SharedShapeListsOutliveRenewedContextsAndGoWithTheirPane)
     for (int renewal = 0; renewal < 3; ++renewal)
     {
         SCOPED_TRACE(renewal);
-        second->RenewContext();
+        ASSERT_TRUE(OpenGLView::RenewPanesContext());
         EXPECT_EQ(recordIn(second), first);
     }
     EXPECT_TRUE(isList(first));
