@@ -456,7 +456,11 @@ void CPolyView::OnMouseButtonUp(int button, int flags, int x, int y)
     UpdateModifierState(flags, false);
     EndMouseDrag();
     OpenGLView::OnMouseButtonUp(button, flags, x, y);
-    const bool click = mPlainClick && button == kLeftButton && !(flags & (kShift | kCtrl));
+    // A release away from the press ends a drag even when no motion reached the pane between them,
+    // as when the pane was busy while the pointer flew.
+    const wxPoint down = GetButtonDownPoint();
+    const bool click = mPlainClick && button == kLeftButton && !(flags & (kShift | kCtrl)) &&
+                       std::abs(x - down.x) <= kClickSlop && std::abs(y - down.y) <= kClickSlop;
     mPlainClick = false;
     // Selecting is what a click in this mode is for; a drag still turns the model.
     if (click && GetMouseActionFor(kLeftButton, kShift) == 26)

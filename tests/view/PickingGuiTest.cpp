@@ -149,6 +149,42 @@ TEST_F(PickingGuiTest, APlainClickSelectsAndAPlainDragOnlyTurns)
     Pump();
 }
 
+// The pointer can fly from press to release with no motion reaching the pane between them (a busy
+// pane, a quick flick): a release far from the press still ends a drag, and picks nothing where it
+// lands. Pressed and released in one place, the same events select.
+TEST_F(PickingGuiTest, AReleaseFarFromThePressSelectsNothing)
+{
+    Poly* poly = OpenModel("3.3.3.3.3");
+    ASSERT_NE(poly, nullptr);
+    FaceVert* face = poly->mFaces.GetNth(5);
+    LookAt(mPane, face->mCentre);
+    const wxPoint centre = ClientPixel(mPane, *poly, face->mCentre);
+    wxWindow* canvas = mPane->GetCanvas();
+    auto send = [&](wxEventType type, wxPoint at) {
+        wxMouseEvent event(type);
+        event.SetEventObject(canvas);
+        event.SetId(canvas->GetId());
+        event.SetPosition(at);
+        event.SetLeftDown(type == wxEVT_LEFT_DOWN);
+        canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    const struct
+    {
+        wxPoint press;
+        bool selects;
+    } cases[] = {{centre, true}, {centre + wxPoint(2, -3), true}, {centre + wxPoint(70, 20), false},
+                 {centre - wxPoint(0, 40), false}};
+    for (const auto& c : cases)
+    {
+        poly->ClearSelection();
+        send(wxEVT_LEFT_DOWN, c.press);
+        send(wxEVT_LEFT_UP, centre);
+        Pump();
+        EXPECT_EQ(poly->mSelectedFace == face, c.selects)
+            << "pressed at " << c.press.x - centre.x << "," << c.press.y - centre.y << " from where released";
+    }
+}
+
 TEST_F(PickingGuiTest, PaintingColoursAFaceTypeInOneUndoStep)
 {
     Poly* poly = OpenModel("Cuboctahedron");
