@@ -300,6 +300,35 @@ struct CellMeasure
     bool measured = false;
 };
 
+// The pyramids of a tetrahedron from its corner off the first face: the other faces pass through
+// that corner and add nothing, so no face's foot point is needed. False when the cell is no
+// tetrahedron with all its corners.
+bool TetrahedronSignedVolume(const Cell4D& cell, double& volume)
+{
+    if (cell.mNumFaces != 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!cell.mFaces[i] || cell.mFaces[i]->mNumSides != 3 || !HasAllCorners(*cell.mFaces[i]))
+            return false;
+    }
+    const Face4D* base = cell.mFaces[0];
+    const Vert4D* apex = nullptr;
+    for (int k = 0; k < 3 && !apex; ++k)
+    {
+        const Vert4D* v = cell.mFaces[1]->mVerts[k];
+        if (v != base->mVerts[0] && v != base->mVerts[1] && v != base->mVerts[2])
+            apex = v;
+    }
+    if (!apex)
+        return false;
+    Vec4D area, offset;
+    base->GetAreaVector(area, &cell);
+    Vec4Sub(offset, base->mVerts[0]->mPos, apex->mPos);
+    volume = Vec4Dot(offset, area) / 3.0;
+    return true;
+}
+
 struct OrientationWalk
 {
     Polytope4D& polytope;
@@ -415,12 +444,24 @@ void Polytope4D::CheckOrientability()
     {
         // Nothing to turn: each cell is measured as the walk would have measured it, in list order,
         // where cells and their faces lie near each other in memory, over a few threads. The types'
-        // volumes are left to the sum below, which sets them from the same volumes in order. Each
-        // face's foot point, which both its cells read, is found once beforehand.
+        // volumes are left to the sum below, which sets them from the same volumes in order. A
+        // tetrahedron (every cell of most hulls) is measured from its corners alone; for the other
+        // cells each face's foot point, which both its cells read, is found once beforehand.
+        std::vector<uint8_t> otherCell(measures.size(), 0);
+        VisitCellsFetchedAheadInParts(*this, [&](Cell4D* cell, size_t at) {
+            if (!cell->HasPlane() || at >= measures.size())
+                return;
+            double volume = 0.0;
+            if (TetrahedronSignedVolume(*cell, volume))
+                measures[at] = {volume, -cell->mPlane.d, cell->mType, true};
+            else
+                otherCell[at] = 1;
+        });
+        const bool anyOther = std::find(otherCell.begin(), otherCell.end(), uint8_t(1)) != otherCell.end();
         EnsureIndices(Element4D::kFaceKind);
         const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
-        UninitLargeVector<Vec4D> feet(faces.size());
-        ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
+        UninitLargeVector<Vec4D> feet(anyOther ? faces.size() : 0);
+        ElemList::RunInParts(feet.size(), [&](size_t begin, size_t end) {
             constexpr size_t kAhead = 8;
             for (size_t f = begin; f < end; ++f)
             {
@@ -437,10 +478,13 @@ void Polytope4D::CheckOrientability()
                     face->GetFootPoint(feet[f]);
             }
         });
-        VisitCellsFetchedAheadInParts(*this, [&](Cell4D* cell, size_t at) {
-            if (cell->HasPlane() && at < measures.size())
-                measures[at] = {cell->GetSignedVolume(feet.data()), -cell->mPlane.d, cell->mType, true};
-        });
+        if (anyOther)
+        {
+            VisitCellsFetchedAheadInParts(*this, [&](Cell4D* cell, size_t at) {
+                if (at < otherCell.size() && otherCell[at])
+                    measures[at] = {cell->GetSignedVolume(feet.data()), -cell->mPlane.d, cell->mType, true};
+            });
+        }
     }
     // A part of every cell is summed in list order; another is gathered cell by cell.
     const bool whole = mFirstPart && !mFirstPart->mNext && mFirstPart->mNumCells == mNumCells;
