@@ -55,7 +55,14 @@ namespace
 constexpr const char* kCompletionComplaints[] = {
     "gtk_tree_model_get_iter_first: assertion 'GTK_IS_TREE_MODEL (tree_model)' failed",
     "gtk_tree_view_set_model: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed",
+    "gtk_tree_view_get_model: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed",
+    "gtk_tree_view_columns_autosize: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed",
+    "gtk_tree_view_set_search_column: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed",
     "gtk_tree_view_column_get_visible: assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed",
+    "gtk_tree_view_column_get_title: assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed",
+    "gtk_tree_view_column_set_title: assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed",
+    "gtk_tree_view_column_set_expand: assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed",
+    "gtk_tree_view_column_set_sort_column_id: assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed",
 };
 
 void CompletionComplaintsToTrace(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
@@ -71,18 +78,13 @@ void CompletionComplaintsToTrace(const gchar* domain, GLogLevelFlags level, cons
 #endif
 }  // namespace
 
-FileChooserCompletionToTrace::FileChooserCompletionToTrace()
+void FileChooserComplaintsToTrace()
 {
 #ifdef __WXGTK__
-    mHandler = g_log_set_handler("Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
-                                 CompletionComplaintsToTrace, nullptr);
-#endif
-}
-
-FileChooserCompletionToTrace::~FileChooserCompletionToTrace()
-{
-#ifdef __WXGTK__
-    g_log_remove_handler("Gtk", mHandler);
+    static const unsigned handler =
+        g_log_set_handler("Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                          CompletionComplaintsToTrace, nullptr);
+    (void)handler;
 #endif
 }
 

@@ -34,23 +34,13 @@ void DrawMenuItemAsRadio(wxMenuItem* item);
 // Whether the item is drawn so (false where the toolkit has no such drawing).
 bool IsMenuItemDrawnAsRadio(const wxMenuItem* item);
 
-// While it lives, the harmless complaints of GTK's file chooser about its location entry's completion
-// list go to the trace instead of stderr: the entry completes a path typed at once inline before the
+// From the first file dialog on, the harmless complaints of GTK's file chooser about its lists go to
+// the trace instead of stderr: the location entry completes a path typed at once inline before the
 // chooser has listed the folder, and asks the list, not made yet, for its first row
-// ("gtk_tree_model_get_iter_first: assertion 'GTK_IS_TREE_MODEL (tree_model)' failed"); a listing
-// that arrives while the dialog is taken down is given to the list already gone. Keep one for the
-// dialog's whole life, its destruction included. Every other message of the toolkit passes as before.
-class FileChooserCompletionToTrace
-{
-public:
-    FileChooserCompletionToTrace();
-    ~FileChooserCompletionToTrace();
-    FileChooserCompletionToTrace(const FileChooserCompletionToTrace&) = delete;
-    FileChooserCompletionToTrace& operator=(const FileChooserCompletionToTrace&) = delete;
-
-private:
-    unsigned mHandler = 0;
-};
+// ("gtk_tree_model_get_iter_first: assertion 'GTK_IS_TREE_MODEL (tree_model)' failed"); a folder
+// listing still running when the dialog closes reaches the chooser's lists afterwards, gone by then,
+// however late it comes. Every other message of the toolkit passes as before.
+void FileChooserComplaintsToTrace();
 
 class wxWindow;
 class wxSize;

@@ -167,7 +167,7 @@ bool WxUserServices::FileDialog(FileDialogRequest& request)
         style |= wxFD_OVERWRITE_PROMPT;
     // The hook outlives the dialog that calls it.
     std::optional<FileInfoHook> hook;
-    const FileChooserCompletionToTrace completion;
+    FileChooserComplaintsToTrace();
     wxFileDialog dialog(DialogOwner(), wxString::FromUTF8(request.title), wxString::FromUTF8(request.folder),
                         wxString::FromUTF8(request.name), wildcard, style);
     if (request.filterIndex > 0)

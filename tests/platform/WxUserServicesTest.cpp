@@ -147,31 +147,27 @@ void KeepTrace(const char* text)
 }
 
 // The file chooser's location entry completes a quickly typed path before the folder is listed, and
-// a listing that arrives as the dialog is taken down finds the completion's list gone; while a file
-// dialog lives those complaints go to the trace, any other goes on as before.
-TEST(FileChooserCompletionTest, TheCompletionListComplaintsGoToTheTraceOnlyWhileAFileDialogLives)
+// a listing that arrives after the dialog has closed finds the chooser's lists gone; from the first
+// file dialog on those complaints go to the trace, any other goes on as before.
+TEST(FileChooserCompletionTest, TheChoosersListComplaintsGoToTheTraceAndNoOther)
 {
     const AllowToolkitCriticals raisedHere;
     const TraceSink previous = SetTraceSink(KeepTrace);
     const char* const kComplaints[] = {
         "gtk_tree_model_get_iter_first: assertion 'GTK_IS_TREE_MODEL (tree_model)' failed",
         "gtk_tree_view_set_model: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed",
-        "gtk_tree_view_column_get_visible: assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed",
+        "gtk_tree_view_columns_autosize: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed",
+        "gtk_tree_view_column_set_sort_column_id: assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed",
     };
+    FileChooserComplaintsToTrace();
+    FileChooserComplaintsToTrace();  // a second dialog: each complaint still traced once
     for (const char* complaint : kComplaints)
     {
         SCOPED_TRACE(complaint);
         gTraced.clear();
-        {
-            FileChooserCompletionToTrace completion;
-            g_log("Gtk", G_LOG_LEVEL_CRITICAL, "%s", complaint);
-            g_log("Gtk", G_LOG_LEVEL_CRITICAL, "%s", "gtk_widget_show: assertion 'GTK_IS_WIDGET (widget)' failed");
-        }
-        EXPECT_NE(gTraced.find(complaint), std::string::npos) << gTraced;
-        EXPECT_EQ(gTraced.find("gtk_widget_show"), std::string::npos) << gTraced;
-        gTraced.clear();
         g_log("Gtk", G_LOG_LEVEL_CRITICAL, "%s", complaint);
-        EXPECT_EQ(gTraced, "");
+        g_log("Gtk", G_LOG_LEVEL_CRITICAL, "%s", "gtk_widget_show: assertion 'GTK_IS_WIDGET (widget)' failed");
+        EXPECT_EQ(gTraced, std::string("File chooser: ") + complaint + "\n");
     }
     SetTraceSink(previous);
 }
