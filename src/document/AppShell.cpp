@@ -452,7 +452,15 @@ bool AppShell::PrepareDerivedData()
     bool made = false;
     for (Stellation* side : sides)
     {
+        // A big model's mesh is the first part of its nets' wait: a Cancel there is the nets'.
+        const unsigned cancels = GetProgressCancelCount();
         Model3D* mesh = GetStellationMesh(*side, false);
+        if (GetProgressCancelCount() != cancels)
+        {
+            InvalidateViewsOfType(kViewFamilyNet, 0);
+            InfoNeedsUpdate(7);
+            return false;
+        }
         if (!mesh || Model3D::HasNets(mesh) || Model3D::NetsHeldBack(mesh))
             continue;
         if (!MakeStellationNets(*side))

@@ -244,8 +244,9 @@ const char* CPolyView::GetPlaceholderText() const
             return mesh->mNetTypes ? "" : "No nets.";
         if (mesh && (mesh->mFlags & kModel3DUnsound))
             return "No nets.";
-        // Big nets are made after the pane has drawn, or were cancelled by the user.
-        if (mesh && (mesh->mFlags & kModel3DNetsCancelled))
+        // Big nets are made after the pane has drawn, or were cancelled by the user, perhaps while
+        // their mesh was made.
+        if (mesh ? (mesh->mFlags & kModel3DNetsCancelled) != 0 : GetStellation() && GetStellation()->mMeshDeclined)
             return "Nets cancelled.";
         return mesh ? "Making nets..." : "No nets.";
     }

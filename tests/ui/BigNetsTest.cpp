@@ -151,6 +151,64 @@ TEST_F(BigNetsTest, CancelWhileMakingTheNetsKeepsTheOldModel)
     EXPECT_EQ(BaseMesh()->GetNumFaces(), 12);
 }
 
+// The big model's mesh is made before its nets, in the same wait: a Cancel then is the command's too.
+TEST_F(BigNetsTest, CancelWhileMakingTheMeshOfTheNetsKeepsTheOldModel)
+{
+    Open("Dodecahedron");
+    ASSERT_NE(UnfoldedNetPane(), nullptr);
+    ScriptedServices& services = mServices.services;
+    // A first run, cancelled as the nets begin, counts the pumps up to them; the second is cancelled
+    // a few pumps before, while the mesh is made.
+    services.cancelAtCaption = "Making nets";
+    services.PushAnswer(30);
+    const int first = services.progressPumps;
+    RunCommand(kCmdCreateGeodesicSphere);
+    const int toNets = services.progressPumps - first;
+    ASSERT_EQ(Current().mFaces.mCount, 12);
+    ASSERT_GT(toNets, 20);
+    services.cancelAtCaption.clear();
+    services.cancelAtPump = services.progressPumps + toNets - 8;
+    services.PushAnswer(30);
+    const size_t updates = services.progressUpdates.size();
+    RunCommand(kCmdCreateGeodesicSphere);
+    for (size_t i = updates; i < services.progressUpdates.size(); ++i)
+        EXPECT_NE(services.progressUpdates[i].caption, "Making nets") << "the Cancel came before the nets";
+    EXPECT_EQ(services.progressOpened, services.progressClosed);
+    EXPECT_EQ(Current().mFaces.mCount, 12);
+    EXPECT_EQ(Current().mVerts.mCount, 20);
+    EXPECT_EQ(GetUndoStepCount(), 0);
+    EXPECT_FALSE(CanUndo());
+    EXPECT_FALSE(CanRedo());
+    services.cancelAtPump = -1;
+    EXPECT_STREQ(UnfoldedNetPane()->GetPlaceholderText(), "");
+}
+
+// Reached without the command, the big model's mesh is made after the panes drew: the net pane tells
+// a Cancel then from a model without nets.
+TEST_F(BigNetsTest, ANetPaneSaysItsNetsWereCancelledWithTheirMesh)
+{
+    Open("Dodecahedron");
+    for (ModelPane* pane : Panes())
+        pane->SetViewType(kViewTypePoly, true);
+    mServices.services.PushAnswer(30);
+    RunCommand(kCmdCreateGeodesicSphere);
+    ASSERT_EQ(Current().mFaces.mCount, 54000);
+    ASSERT_EQ(BaseMesh(), nullptr) << "no pane has drawn the sphere yet";
+    ModelPane* pane = Panes()[1];
+    pane->SetViewType(kViewTypeNet2D, true);
+    {
+        // As the pane's frame asks: the mesh is left for after it.
+        const PaneFrameScope frame(true);
+        EXPECT_STREQ(pane->GetPlaceholderText(), "No nets.");
+    }
+    // The window's first pump opens it; the next is the mesh's.
+    mServices.services.cancelAtPump = mServices.services.progressPumps + 1;
+    Pump();
+    EXPECT_EQ(BaseMesh(), nullptr);
+    EXPECT_EQ(Current().mFaces.mCount, 54000);
+    EXPECT_STREQ(pane->GetPlaceholderText(), "Nets cancelled.");
+}
+
 // A big model reached without the command (here: a pane turned into a net pane afterwards) gets its
 // nets after the pane has drawn; Cancel leaves the model and says so in the pane.
 TEST_F(BigNetsTest, APaneAsksForBigNetsAndTheyAreMadeAfterItDrew)
