@@ -250,12 +250,13 @@ public:
     void DeleteNets(bool clearFacelets);
     // Gives each cut pair of edges one number, in outline order net by net; others keep -1.
     void NumberConnections();
-    // Glue tabs on the cut edges of the nets: sides, then outlines trimmed and triangulated.
-    void CreateTabs();
+    // Glue tabs on the cut edges of the nets: sides, then outlines trimmed and triangulated. False,
+    // the tabs part made, when the user cancelled: only while the nets are made with their reports.
+    bool CreateTabs();
     // Marks the edges that carry a tab (kEdge3DTabSide) by the tab kinds.
     void AssignTabSides();
-    // Replaces every tab of the model.
-    void BuildTabs();
+    // Replaces every tab of the model; false as CreateTabs.
+    bool BuildTabs();
     void DeleteTabs();
     // Exactly one type holding exactly one net.
     bool HasSingleNet() const;

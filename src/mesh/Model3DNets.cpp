@@ -113,9 +113,8 @@ bool Model3D::CreateNets()
         NumberConnections();
         CalcNetCentres();
         SortNetTypes();
-        if (!ReportNetProgress(0.85, "Adding tabs"))
+        if (!ReportNetProgress(0.85, "Adding tabs") || !CreateTabs())
             return false;
-        CreateTabs();
         // Answers a Cancel held while the tabs were made.
         return ReportNetProgress(1.0, "Adding tabs");
     };

@@ -182,6 +182,8 @@ inline constexpr int64_t kNetTurnWork = 1024;
 bool KeepNetProgressAlive(int64_t work = kNetTurnWork);
 // A step of making nets with its caption; false when the user cancelled.
 bool ReportNetProgress(double fraction, const char* caption);
+// Whether the nets being made report their progress (NetProgressReports).
+bool NetProgressReported();
 // Whether making nets reports progress at all, for the life of the object.
 class NetProgressReports
 {

@@ -458,6 +458,11 @@ bool ReportNetProgress(double fraction, const char* caption)
     return !gReportProgress || ShowProgress(fraction, "%s", caption);
 }
 
+bool NetProgressReported()
+{
+    return gReportProgress;
+}
+
 NetProgressReports::NetProgressReports(bool on) : mPrevious(gReportProgress)
 {
     gReportProgress = on;

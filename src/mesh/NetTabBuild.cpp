@@ -747,10 +747,10 @@ double Edge3D::CalcTabFoldAngle() const
     return result;
 }
 
-void Model3D::CreateTabs()
+bool Model3D::CreateTabs()
 {
     AssignTabSides();
-    BuildTabs();
+    return BuildTabs();
 }
 
 void Model3D::DeleteTabs()
@@ -783,9 +783,10 @@ std::vector<char> TabPlaces(const Net& first, const Net& copy)
 }
 
 // The tabs of one copy in its type's layout: cut to the facelets they are glued under, clear of
-// the net, and divided where two meet.
+// the net, and divided where two meet. False, the outlines not handed over, when keepAnswering
+// tells of a Cancel.
 template <class KeepAnswering>
-void BuildNetTabs(Net& net, double height, KeepAnswering& keepAnswering)
+bool BuildNetTabs(Net& net, double height, KeepAnswering& keepAnswering)
 {
     // In the order of the first net's edges, so that any copy with these sides makes these tabs.
     std::vector<Edge3D*> tabbed;
@@ -819,7 +820,8 @@ void BuildNetTabs(Net& net, double height, KeepAnswering& keepAnswering)
     for (size_t i = 0; i < tabbed.size(); ++i)
     {
         FitTab(*tabbed[i], outlines[i], netFaces);
-        keepAnswering();
+        if (!keepAnswering())
+            return false;
     }
     // Each pair once, the earlier tab first; tabs only shrink, so the pairs whose boxes meet
     // now are all that can meet later.
@@ -841,7 +843,8 @@ void BuildNetTabs(Net& net, double height, KeepAnswering& keepAnswering)
     {
         if (!bounded[i])
             continue;
-        keepAnswering();
+        if (!keepAnswering())
+            return false;
         tabGrid.Find(boxes[i].first, boxes[i].second, near);
         for (int j : near)
         {
@@ -859,17 +862,24 @@ void BuildNetTabs(Net& net, double height, KeepAnswering& keepAnswering)
             ReportEmptyTab();
         tabbed[i]->mTab->SetOutline(outlines[i]);
     }
+    return true;
 }
 }  // namespace
 
-void Model3D::BuildTabs()
+bool Model3D::BuildTabs()
 {
     // Tabs are made for every outline edge of a net: under the progress window the window keeps
-    // answering every few thousand, and a Cancel waits for the nets' next report.
+    // answering every few thousand. Made with new nets, seconds' worth on a big model, they stop at
+    // a Cancel; remade on nets that stand, they hold it for their caller.
     unsigned tabsMade = 0;
-    const auto keepAnswering = [&tabsMade] {
-        if ((++tabsMade & 4095u) == 0)
-            KeepProgressAnswering();
+    const bool mayStop = NetProgressReported();
+    const auto keepAnswering = [&tabsMade, mayStop] {
+        if ((++tabsMade & 4095u) != 0)
+            return true;
+        if (mayStop)
+            return ShowProgress(kProgressKeepAlive);
+        KeepProgressAnswering();
+        return true;
     };
     DeleteTabs();
     const double height = TabHeight();
@@ -887,7 +897,8 @@ void Model3D::BuildTabs()
             const auto [at, isNew] = made.emplace(TabPlaces(*first, copy), &copy);
             if (isNew)
             {
-                BuildNetTabs(copy, height, keepAnswering);
+                if (!BuildNetTabs(copy, height, keepAnswering))
+                    return false;
                 continue;
             }
             Face3D* to = copy.mFirstFace;
@@ -923,11 +934,13 @@ void Model3D::BuildTabs()
         LimitTabSides(*e, outline);
         SetTabOutline(*e, outline);
         e->mTab->Triangulate();
-        keepAnswering();
+        if (!keepAnswering())
+            return false;
     }
     mFoldAmount = -1.0;
     // New tabs say nothing new about the model: the panes' notes stay.
     GetShell().InvalidateViewsOfType(kViewFamilyNet, 1);
+    return true;
 }
 
 void PlaceTabFolded(Edge3D& e, double turn)

@@ -8,6 +8,8 @@
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Transform3D.h"
+#include "mesh/Net.h"
+#include "mesh/NetTab.h"
 #include "mesh/StellationMesh.h"
 #include "mesh/Vert3D.h"
 #include "model/ElementDisplayOptions.h"
@@ -257,6 +259,53 @@ TEST(StellationMesh, AMeshMadeInAFrameLeavesTheProgressWindowAlone)
         EXPECT_EQ(scripted.services.progressPumps, before);
         EXPECT_FALSE(GetFaceStellation(*hull)->mMeshDeclined);
         EXPECT_FALSE(ShowProgress(kProgressKeepAlive));
+    }
+    SetProgressClock(previous);
+}
+
+// The tabs of a big model's new nets take seconds: they stop at a Cancel. Remade on nets that stand
+// (a tab option changed), they are finished and the Cancel is held for the caller.
+TEST(StellationMesh, TabsStopAtACancelOnlyWhileTheirNetsAreMade)
+{
+    std::unique_ptr<Poly> hull = SpreadPointsHull(2600);
+    ASSERT_TRUE(hull);
+    static int64_t now = 0;
+    const ProgressClock previous = SetProgressClock([] { return now += 10000; });
+    {
+        ScopedScriptedServices scripted;
+        RecordingShell shell;
+        ScopedShell scopedShell(&shell);
+        std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(hull.get(), false);
+        ASSERT_TRUE(mesh);
+        ASSERT_TRUE(mesh->CreateNets());
+        const auto finishedTabs = [&mesh] {
+            int finished = 0;
+            for (int i = 0; i < mesh->GetNumFaces(); ++i)
+            {
+                const Face3D* f = mesh->GetFace(i);
+                for (int k = 0; k < f->mType->mNumSides; ++k)
+                    finished += f->mEdges[size_t(k)].mTab && f->mEdges[size_t(k)].mTab->mNumTriIndices > 0;
+            }
+            return finished;
+        };
+        const int all = finishedTabs();
+        ASSERT_GT(all, 2000);
+        for (const bool withNewNets : {true, false})
+        {
+            SCOPED_TRACE(withNewNets ? "new nets" : "nets that stand");
+            const NetProgressReports reports(withNewNets);
+            ProgressScope progress;
+            ASSERT_TRUE(ShowProgress(0.0));
+            scripted.services.cancelAtPump = scripted.services.progressPumps;
+            EXPECT_EQ(mesh->CreateTabs(), !withNewNets);
+            if (withNewNets)
+                EXPECT_LT(finishedTabs(), all / 2);
+            else
+            {
+                EXPECT_EQ(finishedTabs(), all);
+                EXPECT_FALSE(ShowProgress(kProgressKeepAlive));
+            }
+        }
     }
     SetProgressClock(previous);
 }
