@@ -10,6 +10,7 @@
 #include "kernel/MessageHold.h"
 #include "kernel/Messages.h"
 #include "kernel/Paths.h"
+#include "kernel/Progress.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
 #include "kernel/Strings.h"
@@ -582,8 +583,15 @@ bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
         return false;
     }
     // The file's coordinates are rounded, or were never exact: the analysis sees the model at the
-    // symmetry its points have to their precision.
-    const EvenedOut even = EvenOutToSymmetry(*read.poly, read.coordinateUnit);
+    // symmetry its points have to their precision. A big model's takes a while: Cancel ends the open.
+    EvenedOut even;
+    {
+        const unsigned cancels = GetProgressCancelCount();
+        ProgressScope progress;
+        even = EvenOutToSymmetry(*read.poly, read.coordinateUnit);
+        if (GetProgressCancelCount() != cancels)
+            return false;
+    }
     if (even.groupOrder > 1)
         KeepListedCoincidentVerts(*read.poly);
     // A surface that does not pass through itself (a toroid) gets its nets from its faces, as the

@@ -1,5 +1,6 @@
 #include "model/FaceFlattening.h"
 
+#include "kernel/Progress.h"
 #include "model/CellChains.h"
 
 #include <algorithm>
@@ -84,8 +85,8 @@ public:
 
     // One least move onto the planes fitted: the least-squares solution of A move = -P miss of
     // least size (conjugate gradients on the normal equations from no move, which also holds where
-    // conditions of planes found twice repeat each other).
-    void Step()
+    // conditions of planes found twice repeat each other). No move when cancel tells of a Cancel.
+    void Step(ProgressCancelCheck& cancel)
     {
         std::vector<std::vector<double>> r(mPlanes.size()), q(mPlanes.size());
         for (size_t pl = 0; pl < mPlanes.size(); ++pl)
@@ -102,6 +103,8 @@ public:
         const double goal = 1e-24 * gamma;
         for (int it = 0; it < 2000 && gamma > goal && gamma > 0.0; ++it)
         {
+            if (cancel())
+                return;
             Forward(d, q);
             const double qq = Dot(q, q);
             if (!(qq > 0.0))
@@ -361,11 +364,18 @@ bool FlattenFaces(std::vector<Vec3D>& points, const std::vector<std::vector<int>
     // far where they meet at a shallow angle, where turning a plane a little costs nothing. The least
     // move is unique, so a symmetry of the points is kept.
     FlatSystem system(points, onPlane, centre);
+    // Seconds on a model of 10^5 faces: under the progress window a Cancel leaves the points alone.
+    ProgressCancelCheck cancel;
     for (int round = 0; round < 8; ++round)
     {
         if (system.Refit() <= 1e-14 * radius)
             break;
-        system.Step();
+        system.Step(cancel);
+        if (cancel.Seen())
+        {
+            points = start;
+            return false;
+        }
     }
     // Planes that do not meet where the points are would pull them apart: the model keeps its
     // faces as they were rather than move beyond the data's precision.

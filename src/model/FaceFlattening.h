@@ -9,7 +9,8 @@
 // planes fitted to them, the planes free to turn and shift, so a symmetry of the points is kept and
 // a point where planes meet at a shallow angle is not thrown along them. Faces farther than the
 // tolerance from flat are left as they are. False, with the points as they were, when a point would
-// move beyond the tolerance (planes that do not meet where the points are). centre and radius are
-// the model's, by which directions and offsets are measured.
+// move beyond the tolerance (planes that do not meet where the points are), or when the user
+// cancelled the progress window. centre and radius are the model's, by which directions and offsets
+// are measured.
 bool FlattenFaces(std::vector<Vec3D>& points, const std::vector<std::vector<int>>& faces, const Vec3D& centre, double radius,
                   double tol);

@@ -1,5 +1,7 @@
 #include "model/PrecisionSymmetry.h"
 
+#include "kernel/Progress.h"
+
 #include "model/CellChains.h"
 #include "model/CentralFaceOrientation.h"
 #include "model/CoordinatePlaneTurn.h"
@@ -902,7 +904,10 @@ EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vecto
         if (Vec3Length(Vec3Difference(even[p], shape.points[p])) > 4.0 * bestTol * shape.radius)
             return result;
     shape.points = std::move(even);
+    const unsigned cancels = GetProgressCancelCount();
     FlattenFaces(shape.points, shape.faces, shape.centre, shape.radius, bestTol * shape.radius);
+    if (GetProgressCancelCount() != cancels)
+        return result;
     EqualiseDistances(shape.points, shape.faces, bestGroup, shape.centre, shape.radius, bestTol * shape.radius);
     result.centralFaces =
         OrientFacesThroughCentre(shape.points, shape.faces, bestGroup, shape.centre, bestTol * shape.radius);

@@ -30,7 +30,8 @@ std::vector<double> PrecisionLadder(double dataUnit, double radius);
 // Points and faces (corner indices into points): the points moved in place. Each tolerance of the
 // ladder is tried in turn; the first at which the symmetries found form a group that maps every
 // point to a point and every face to a face is taken. Points within the tolerance of each other
-// become one, faces within it of flat become flat, coplanar within it become coplanar.
+// become one, faces within it of flat become flat, coplanar within it become coplanar. A Cancel
+// in the progress window leaves the points as they were, as when no group is found.
 EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vector<int>>& faces, double dataUnit);
 
 // The same on a read model's live faces and the vertices they use; faces through the centre are

@@ -6,6 +6,8 @@
 #include "SolidModels.h"
 #include "SolidPoints.h"
 
+#include "kernel/Progress.h"
+#include "kernel/ScriptedServices.h"
 #include "model/AxisTurn.h"
 #include "model/CentralFaceOrientation.h"
 #include "model/CoordinatePlaneTurn.h"
@@ -568,5 +570,65 @@ TEST(PrecisionSymmetryTest, FacesThroughTheCentreFaceTheWaysTheGroupKeepsBestWha
             for (size_t j = i + 1; j < normals.size(); ++j)
                 EXPECT_NEAR(Vec3Dot(normals[i], normals[j]), -1.0 / 3.0, 1e-9) << i << ", " << j;
     }
+}
+
+bool SamePoints(const std::vector<Vec3D>& a, const std::vector<Vec3D>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Vec3D& p, const Vec3D& q) { return p.x == q.x && p.y == q.y && p.z == q.z; });
+}
+
+// A sphere of latitudes and longitudes shaken by noise: every quad of the grid is two triangles
+// that the flattening puts back in one plane, for seconds on a model of 10^5 faces. A Cancel in the
+// progress window then leaves the points as they were.
+TEST(PrecisionSymmetryTest, ACancelWhileFacesAreFlattenedLeavesThePointsAsTheyWere)
+{
+    constexpr int kAround = 64, kDown = 32;
+    std::vector<Vec3D> exact{{0, 0, 1}};
+    for (int i = 1; i < kDown; ++i)
+        for (int j = 0; j < kAround; ++j)
+        {
+            const double down = std::acos(-1.0) * i / kDown, around = 2.0 * std::acos(-1.0) * j / kAround;
+            exact.push_back({std::sin(down) * std::cos(around), std::sin(down) * std::sin(around), std::cos(down)});
+        }
+    exact.push_back({0, 0, -1});
+    const auto at = [](int i, int j) { return 1 + (i - 1) * kAround + j % kAround; };
+    std::vector<std::vector<int>> faces;
+    for (int j = 0; j < kAround; ++j)
+        faces.push_back({0, at(1, j), at(1, j + 1)});
+    for (int i = 1; i + 1 < kDown; ++i)
+        for (int j = 0; j < kAround; ++j)
+        {
+            faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            faces.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    const int south = int(exact.size()) - 1;
+    for (int j = 0; j < kAround; ++j)
+        faces.push_back({south, at(kDown - 1, j + 1), at(kDown - 1, j)});
+    const std::vector<Vec3D> start = Shaken(exact, 1e-7, 7);
+    const double tol = 1e-6;
+
+    static int64_t now = 0;
+    const ProgressClock previous = SetProgressClock([] { return now += 2000; });
+    {
+        ScopedScriptedServices scripted;
+        ScriptedServices& services = scripted.services;
+        {
+            std::vector<Vec3D> points = start;
+            const ProgressScope progress;
+            const int opened = services.progressPumps;
+            EXPECT_TRUE(FlattenFaces(points, faces, Vec3D{0, 0, 0}, 1.0, tol));
+            EXPECT_GT(services.progressPumps, opened + 1) << "the flattening answers the window";
+            EXPECT_FALSE(SamePoints(points, start));
+        }
+        {
+            std::vector<Vec3D> points = start;
+            const ProgressScope progress;
+            services.cancelAtPump = services.progressPumps;
+            EXPECT_FALSE(FlattenFaces(points, faces, Vec3D{0, 0, 0}, 1.0, tol));
+            EXPECT_TRUE(SamePoints(points, start));
+        }
+    }
+    SetProgressClock(previous);
 }
 }  // namespace precision_symmetry_test
