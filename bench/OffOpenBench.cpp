@@ -1,6 +1,7 @@
 #include "BenchIcosahedron.h"
 
 #include "kernel/ScriptedServices.h"
+#include "kernel/Tolerance.h"
 #include "library/OffFile.h"
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
@@ -10,11 +11,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace off_open_bench
 {
@@ -102,5 +106,67 @@ void BM_EvenOutGeodesic(benchmark::State& state)
     state.counters["group_found"] = order;
 }
 BENCHMARK(BM_EvenOutGeodesic)->Arg(17)->Arg(6)->Unit(benchmark::kMillisecond);
+
+// A sphere of latitudes and longitudes, 250 around and 200 down (99,500 triangles), written at six
+// digits with noise of 1e-6: each quad of the grid is two triangles that the evening out puts back
+// in one plane, 49,500 planes.
+std::string LatitudeSphereText()
+{
+    constexpr int kAround = 250, kDown = 200;
+    std::vector<Vec3D> points{{0, 0, 1}};
+    for (int i = 1; i < kDown; ++i)
+        for (int j = 0; j < kAround; ++j)
+        {
+            const double down = kPi * i / kDown, around = 2.0 * kPi * j / kAround;
+            points.push_back({std::sin(down) * std::cos(around), std::sin(down) * std::sin(around), std::cos(down)});
+        }
+    points.push_back({0, 0, -1});
+    const auto at = [](int i, int j) { return 1 + (i - 1) * kAround + j % kAround; };
+    std::vector<std::array<int, 3>> faces;
+    for (int j = 0; j < kAround; ++j)
+        faces.push_back({0, at(1, j), at(1, j + 1)});
+    for (int i = 1; i + 1 < kDown; ++i)
+        for (int j = 0; j < kAround; ++j)
+        {
+            faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            faces.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    const int south = int(points.size()) - 1;
+    for (int j = 0; j < kAround; ++j)
+        faces.push_back({south, at(kDown - 1, j + 1), at(kDown - 1, j)});
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> noise(-1e-6, 1e-6);
+    std::ostringstream out;
+    out << "OFF\n" << points.size() << ' ' << faces.size() << " 0\n";
+    char text[128];
+    for (const Vec3D& p : points)
+    {
+        std::snprintf(text, sizeof text, "%.6f %.6f %.6f\n", p.x + noise(random), p.y + noise(random), p.z + noise(random));
+        out << text;
+    }
+    for (const auto& f : faces)
+        out << "3 " << f[0] << ' ' << f[1] << ' ' << f[2] << '\n';
+    return out.str();
+}
+
+// The evening out of that sphere, as File > Open does it before the analysis.
+void BM_EvenOutLatitudeSphere(benchmark::State& state)
+{
+    const std::string text = LatitudeSphereText();
+    int order = 0;
+    double move = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        OffReadResult read = ReadOffText(text);
+        state.ResumeTiming();
+        const EvenedOut even = EvenOutToSymmetry(*read.poly, read.coordinateUnit);
+        order = even.groupOrder;
+        move = even.largestMove;
+    }
+    state.counters["group_found"] = order;
+    state.counters["largest_move"] = move;
+}
+BENCHMARK(BM_EvenOutLatitudeSphere)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 }  // namespace off_open_bench
