@@ -1,7 +1,6 @@
 #include "model/PrecisionSymmetry.h"
 
 #include "kernel/Progress.h"
-
 #include "model/CellChains.h"
 #include "model/CentralFaceOrientation.h"
 #include "model/CoordinatePlaneTurn.h"
