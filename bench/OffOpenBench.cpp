@@ -1,7 +1,7 @@
 #include "BenchIcosahedron.h"
+#include "model/LatitudeSphere.h"
 
 #include "kernel/ScriptedServices.h"
-#include "kernel/Tolerance.h"
 #include "library/OffFile.h"
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -112,28 +111,9 @@ BENCHMARK(BM_EvenOutGeodesic)->Arg(17)->Arg(6)->Unit(benchmark::kMillisecond);
 // in one plane, 49,500 planes.
 std::string LatitudeSphereText()
 {
-    constexpr int kAround = 250, kDown = 200;
-    std::vector<Vec3D> points{{0, 0, 1}};
-    for (int i = 1; i < kDown; ++i)
-        for (int j = 0; j < kAround; ++j)
-        {
-            const double down = kPi * i / kDown, around = 2.0 * kPi * j / kAround;
-            points.push_back({std::sin(down) * std::cos(around), std::sin(down) * std::sin(around), std::cos(down)});
-        }
-    points.push_back({0, 0, -1});
-    const auto at = [](int i, int j) { return 1 + (i - 1) * kAround + j % kAround; };
-    std::vector<std::array<int, 3>> faces;
-    for (int j = 0; j < kAround; ++j)
-        faces.push_back({0, at(1, j), at(1, j + 1)});
-    for (int i = 1; i + 1 < kDown; ++i)
-        for (int j = 0; j < kAround; ++j)
-        {
-            faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
-            faces.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
-        }
-    const int south = int(points.size()) - 1;
-    for (int j = 0; j < kAround; ++j)
-        faces.push_back({south, at(kDown - 1, j + 1), at(kDown - 1, j)});
+    std::vector<Vec3D> points;
+    std::vector<std::vector<int>> faces;
+    LatitudeSphere(250, 200, points, faces);
     std::mt19937 random(3);
     std::uniform_real_distribution<double> noise(-1e-6, 1e-6);
     std::ostringstream out;
@@ -144,7 +124,7 @@ std::string LatitudeSphereText()
         std::snprintf(text, sizeof text, "%.6f %.6f %.6f\n", p.x + noise(random), p.y + noise(random), p.z + noise(random));
         out << text;
     }
-    for (const auto& f : faces)
+    for (const std::vector<int>& f : faces)
         out << "3 " << f[0] << ' ' << f[1] << ' ' << f[2] << '\n';
     return out.str();
 }

@@ -3,6 +3,7 @@
 // out exactly symmetric and within the data's precision of where they were; a solid truly less
 // symmetric keeps its lower group.
 
+#include "LatitudeSphere.h"
 #include "SolidModels.h"
 #include "SolidPoints.h"
 
@@ -583,28 +584,9 @@ bool SamePoints(const std::vector<Vec3D>& a, const std::vector<Vec3D>& b)
 // progress window then leaves the points as they were.
 TEST(PrecisionSymmetryTest, ACancelWhileFacesAreFlattenedLeavesThePointsAsTheyWere)
 {
-    constexpr int kAround = 64, kDown = 32;
-    std::vector<Vec3D> exact{{0, 0, 1}};
-    for (int i = 1; i < kDown; ++i)
-        for (int j = 0; j < kAround; ++j)
-        {
-            const double down = std::acos(-1.0) * i / kDown, around = 2.0 * std::acos(-1.0) * j / kAround;
-            exact.push_back({std::sin(down) * std::cos(around), std::sin(down) * std::sin(around), std::cos(down)});
-        }
-    exact.push_back({0, 0, -1});
-    const auto at = [](int i, int j) { return 1 + (i - 1) * kAround + j % kAround; };
+    std::vector<Vec3D> exact;
     std::vector<std::vector<int>> faces;
-    for (int j = 0; j < kAround; ++j)
-        faces.push_back({0, at(1, j), at(1, j + 1)});
-    for (int i = 1; i + 1 < kDown; ++i)
-        for (int j = 0; j < kAround; ++j)
-        {
-            faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
-            faces.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
-        }
-    const int south = int(exact.size()) - 1;
-    for (int j = 0; j < kAround; ++j)
-        faces.push_back({south, at(kDown - 1, j + 1), at(kDown - 1, j)});
+    LatitudeSphere(64, 32, exact, faces);
     const std::vector<Vec3D> start = Shaken(exact, 1e-7, 7);
     const double tol = 1e-6;
 
